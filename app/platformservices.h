@@ -1,0 +1,27 @@
+#pragma once
+
+// What differs between Windows and POSIX, behind one interface so that no
+// other file needs a platform #ifdef. Kept free of Qt so the Windows side can
+// be compiled without a Qt for Windows at hand.
+
+#include <string>
+#include <vector>
+
+class PlatformServices
+{
+public:
+    using CrashCallback = void (*)();
+
+    // The last-chance handler: runs pCallback once, then ends the process at
+    // once and without any dialog of the platform.
+    static void installUnhandledExceptionHandler(CrashCallback pCallback);
+
+    // The process's arguments as 8-bit text (on Windows from the wide command line,
+    // converted to the active code page).
+    static std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+    // Arguments for one echo request with a time-out, and whether the command's
+    // output reports that nothing was lost.
+    static std::vector<std::string> pingArguments(const std::string& sAddress, int iTimeoutMs);
+    static bool pingSucceeded(const std::string& sOutput);
+};

@@ -1,0 +1,69 @@
+#include "platformservices.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <unistd.h>
+
+namespace {
+PlatformServices::CrashCallback s_pCallback = nullptr;
+volatile std::sig_atomic_t s_bHandling = 0;
+
+[[noreturn]] void runCallbackAndEnd()
+{
+    // A second fault while writing the error file must not loop.
+    if (!s_bHandling) {
+        s_bHandling = 1;
+        if (s_pCallback)
+            s_pCallback();
+    }
+    _exit(EXIT_FAILURE);
+}
+
+void onFatalSignal(int)
+{
+    runCallbackAndEnd();
+}
+
+void onTerminate()
+{
+    runCallbackAndEnd();
+}
+} // namespace
+
+void PlatformServices::installUnhandledExceptionHandler(CrashCallback pCallback)
+{
+    s_pCallback = pCallback;
+    std::set_terminate(&onTerminate);
+
+    // Own stack, so a stack overflow still reaches the handler.
+    static char s_altStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = s_altStack;
+    stack.ss_size = sizeof(s_altStack);
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction action {};
+    action.sa_handler = &onFatalSignal;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int iSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(iSignal, &action, nullptr);
+}
+
+std::vector<std::string> PlatformServices::commandLineArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::vector<std::string> PlatformServices::pingArguments(const std::string& sAddress, int iTimeoutMs)
+{
+    // iputils wants whole seconds for -W; never less than one.
+    const int iSeconds = iTimeoutMs <= 1000 ? 1 : (iTimeoutMs + 999) / 1000;
+    return {"-n", "-c", "1", "-W", std::to_string(iSeconds), sAddress};
+}
+
+bool PlatformServices::pingSucceeded(const std::string& sOutput)
+{
+    return sOutput.find(" 0% packet loss") != std::string::npos;
+}

@@ -1,0 +1,55 @@
+#include "platformservices.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace {
+PlatformServices::CrashCallback s_pCallback = nullptr;
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS*)
+{
+    if (s_pCallback)
+        s_pCallback();
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+} // namespace
+
+void PlatformServices::installUnhandledExceptionHandler(CrashCallback pCallback)
+{
+    s_pCallback = pCallback;
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(&onUnhandledException);
+}
+
+std::vector<std::string> PlatformServices::commandLineArguments(int argc, char** argv)
+{
+    int iCount = 0;
+    LPWSTR* ppWide = CommandLineToArgvW(GetCommandLineW(), &iCount);
+    if (!ppWide)
+        return std::vector<std::string>(argv, argv + argc);
+
+    std::vector<std::string> lstArgs;
+    lstArgs.reserve(static_cast<size_t>(iCount));
+    for (int i = 0; i < iCount; ++i) {
+        const int iBytes = WideCharToMultiByte(CP_ACP, 0, ppWide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string sArg(iBytes > 0 ? static_cast<size_t>(iBytes) : 1u, '\0');
+        if (iBytes > 0)
+            WideCharToMultiByte(CP_ACP, 0, ppWide[i], -1, &sArg[0], iBytes, nullptr, nullptr);
+        sArg.resize(sArg.size() - 1); // the converted terminator
+        lstArgs.push_back(sArg);
+    }
+    LocalFree(ppWide);
+    return lstArgs;
+}
+
+std::vector<std::string> PlatformServices::pingArguments(const std::string& sAddress, int iTimeoutMs)
+{
+    return {"-n", "1", "-w", std::to_string(iTimeoutMs > 0 ? iTimeoutMs : 1000), sAddress};
+}
+
+bool PlatformServices::pingSucceeded(const std::string& sOutput)
+{
+    // Windows ping prints "(0% Verlust)" or "(0% loss)" depending on the system language.
+    return sOutput.find("(0% ") != std::string::npos;
+}

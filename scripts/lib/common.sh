@@ -1,0 +1,26 @@
+# Shared by scripts/test and scripts/demo.
+
+LORIMET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+LORIMET_BUILD=${LORIMET_BUILD:-$LORIMET_ROOT/build}
+
+lorimet_ensure_packages() {
+    local missing=() pkg
+    while read -r pkg; do
+        pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+        [ -n "$pkg" ] || continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done < "$LORIMET_ROOT/scripts/packages.txt"
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+lorimet_build() {
+    if [ ! -f "$LORIMET_BUILD/build.ninja" ]; then
+        cmake -S "$LORIMET_ROOT" -B "$LORIMET_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$LORIMET_BUILD" -j "$(nproc)"
+}
