@@ -67,8 +67,23 @@ QStringList AppSettings::readList(const QString& sKey) const
 
 void AppSettings::setValue(const QString& sKey, const QVariant& value)
 {
-    const QString sStored = storedKey(sKey);
-    m_settings.setValue(sStored.isEmpty() ? sKey : sStored, value);
+    QString sTarget = storedKey(sKey);
+    if (sTarget.isEmpty()) {
+        // A new key joins its group as the file already spells it, so one group never appears twice.
+        sTarget = sKey;
+        const int iSlash = sKey.indexOf(QLatin1Char('/'));
+        if (iSlash > 0) {
+            const QString sGroup = sKey.left(iSlash + 1);
+            const QStringList lstKeys = m_settings.allKeys();
+            for (const QString& sStored : lstKeys) {
+                if (sStored.startsWith(sGroup, Qt::CaseInsensitive)) {
+                    sTarget = sStored.left(iSlash + 1) + sKey.mid(iSlash + 1);
+                    break;
+                }
+            }
+        }
+    }
+    m_settings.setValue(sTarget, value);
 }
 
 bool AppSettings::sync()

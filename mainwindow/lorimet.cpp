@@ -1,0 +1,228 @@
+#include "lorimet.h"
+
+#include "ui_lorimet.h"
+
+#include "appsettings.h"
+#include "devicetyperegistry.h"
+#include "exceptionlog.h"
+#include "filelogger.h"
+#include "globaldata.h"
+#include "pingworker.h"
+#include "protocolconstants.h"
+#include "settingskeys.h"
+#include "widgetprompt.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHostInfo>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cstdlib>
+
+namespace {
+const char kApplicationName[] = "Lorimet";
+const char kVersion[] = "v4.1";
+} // namespace
+
+Lorimet::Lorimet(QWidget* parent, Qt::WindowFlags flags) : Lorimet(defaultSettingsPath(), nullptr, parent, flags)
+{
+}
+
+Lorimet::Lorimet(const QString& sSettingsPath, std::unique_ptr<UserPrompt> pPrompt, QWidget* parent,
+                 Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), ui(std::make_unique<Ui::LorimetClass>()), m_pPrompt(std::move(pPrompt)),
+      m_sSettingsPath(sSettingsPath)
+{
+    if (!m_pPrompt)
+        m_pPrompt = std::make_unique<WidgetPrompt>();
+    construct();
+}
+
+QString Lorimet::defaultSettingsPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/settings.ini");
+}
+
+void Lorimet::construct()
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("%1 %2").arg(QLatin1String(kApplicationName), QLatin1String(kVersion)));
+
+    fillParameterTexts();
+
+    auto makeTimer = [this](void (Lorimet::*pSlot)()) {
+        auto* pTimer = new QTimer(this);
+        connect(pTimer, &QTimer::timeout, this, pSlot);
+        return pTimer;
+    };
+    m_pSearchTimer = makeTimer(&Lorimet::on_SearchCompleted);
+    m_pSearchRangeTimer = makeTimer(&Lorimet::on_SearchRangeTimer);
+    m_pReadTimer = makeTimer(&Lorimet::on_ReadConfigTimeout);
+    m_pAckTimer = makeTimer(&Lorimet::on_SendAckTimeout);
+    m_pReconnectTimer = makeTimer(&Lorimet::on_ReconnectRefresh);
+
+    m_pSettings = std::make_unique<AppSettings>(m_sSettingsPath);
+    readSettings();
+    {
+        // Only the user's toggle writes the key; the start-up state must not.
+        const QSignalBlocker blocker(ui->cbLogHex);
+        ui->cbLogHex->setChecked(m_bAnalyzeHex);
+    }
+    // Production-mode check: the password dialog joins here with the production access.
+
+    if (m_bPingActive)
+        startPingMonitor();
+
+    ui->twDeviceInfo->setRootIsDecorated(false);
+    ui->twConfig->setRootIsDecorated(false);
+    ui->pbRestore->hide();
+    ui->pbFirmwareUpdate->hide();
+    ui->pbTest->hide();
+    ui->gbDatagram->setVisible(m_bAnalyze);
+    ui->pbBackup->setVisible(m_bBackup);
+
+    collectLocalAddresses();
+
+    DeviceTypeRegistry::fillDeviceTypes(m_mapDeviceTypes);
+
+    if (!bindSocket()) {
+        m_pPrompt->critical(this, QStringLiteral("Fehler"),
+                            QStringLiteral("Fehler beim Initialisieren des Netzwerks:\n\n"
+                                           "Eine andere Konfigurationsanwendung ist bereits aktiv!\n\n"
+                                           "Bitte beenden Sie den anderen Klienten und starten Sie diese "
+                                           "Anwendung neu!"));
+        GlobalData::log(QStringLiteral(">>ERR: error binding socket to port %1. Application will be closed.")
+                            .arg(Protocol::kPort));
+        // Another copy owns the port; leave before anything (settings included) is written.
+        std::exit(0);
+    }
+    connect(m_pSocket, &QUdpSocket::readyRead, this, &Lorimet::on_newDatagram);
+
+    startFirstSearch();
+}
+
+Lorimet::~Lorimet()
+{
+    try {
+        if (m_pPingWorker) {
+            m_pPingWorker->stop();
+            m_pPingThread->quit();
+            m_pPingThread->wait();
+        }
+    } catch (...) {
+        ExceptionLog::writeError(QStringLiteral("Lorimet->~Lorimet()"), QStringLiteral("EXCEPTION"));
+    }
+}
+
+void Lorimet::readSettings()
+{
+    using namespace SettingsKeys;
+    const AppSettings& s = *m_pSettings;
+    m_bAnalyze = s.readBool(Analyze, false);
+    m_bBackup = s.readBool(Backup, false);
+    m_bAutoBackup = s.readBool(AutoBackup, true);
+    m_bTestButton = s.readBool(TestButton, false);
+    m_sUser = s.readString(User);
+    m_sPass = s.readString(Pass);
+    m_lstIpList = s.readList(IpList);
+    m_sIpManual = s.readString(IpManual);
+    m_iMinVal = s.readInt(MinVal, 1);
+    m_iMaxVal = s.readInt(MaxVal, 254);
+    m_iPeriod = s.readInt(Period, 20);
+    m_iTimeout = s.readInt(Timeout, 250);
+    m_bLimitedBroadcasts = s.readBool(LimitedBroadcasts, false);
+    m_bPingActive = s.readBool(PingActive, true);
+    m_iPingPeriod = s.readInt(PingPeriod, 1000);
+    m_sReconnect = s.readString(Reconnect, QStringLiteral("500"));
+    m_sMaxReconnect = s.readString(MaxReconnect, QStringLiteral("15"));
+    m_sReadTimeout = s.readString(ReadTimeout, QStringLiteral("3000"));
+    m_sAckTimeout = s.readString(AckTimeout, QStringLiteral("5000"));
+    m_bAnalyzeHex = s.readBool(AnalyzeHexRead, false);
+}
+
+void Lorimet::writeBackSettings()
+{
+    using namespace SettingsKeys;
+    AppSettings& s = *m_pSettings;
+    s.setValue(IpManual, m_sIpManual);
+    s.setValue(MinVal, m_iMinVal);
+    s.setValue(MaxVal, m_iMaxVal);
+    s.setValue(Period, m_iPeriod);
+    s.setValue(Timeout, m_iTimeout);
+    s.setValue(MaxReconnect, m_sMaxReconnect);
+    s.setValue(Reconnect, m_sReconnect);
+    s.setValue(ReadTimeout, m_sReadTimeout);
+    s.setValue(AckTimeout, m_sAckTimeout);
+    s.setValue(PingActive, m_bPingActive);
+    s.setValue(PingPeriod, m_iPingPeriod);
+    s.setValue(AutoBackup, m_bAutoBackup);
+    s.setValue(LimitedBroadcasts, m_bLimitedBroadcasts);
+    if (m_bProductionMode)
+        s.setValue(Pass, m_sPass);
+    s.setValue(TestButton, m_bTestButton);
+    if (!s.sync())
+        GlobalData::log(QStringLiteral(">>ERR: settings could not be written to ") + s.filePath() + QLatin1Char('.'));
+}
+
+void Lorimet::closeEvent(QCloseEvent* event)
+{
+    try {
+        writeBackSettings();
+    } catch (...) {
+        ExceptionLog::writeError(QStringLiteral("Lorimet->closeEvent()"), QStringLiteral("EXCEPTION"));
+    }
+    event->accept();
+    GlobalData::instance()->logger()->closeLog();
+}
+
+void Lorimet::startPingMonitor()
+{
+    m_pPingWorker = new PingWorker;
+    connect(m_pPingWorker, &PingWorker::deviceStateChanged, this, &Lorimet::on_pingStateChanged);
+    m_pPingThread = new QThread(this);
+    m_pPingWorker->moveToThread(m_pPingThread);
+    connect(m_pPingThread, &QThread::finished, m_pPingWorker, &QObject::deleteLater);
+    connect(m_pPingThread, &QThread::finished, m_pPingThread, &QObject::deleteLater);
+    m_pPingThread->start(QThread::InheritPriority);
+}
+
+void Lorimet::collectLocalAddresses()
+{
+    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
+    for (const QHostAddress& address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            m_lstLocalAddresses.append(address.toString());
+    }
+}
+
+bool Lorimet::bindSocket()
+{
+    m_pSocket = new QUdpSocket(this);
+    // No address sharing: a second copy must fail here.
+    return m_pSocket->bind(QHostAddress::AnyIPv4, Protocol::kPort, QAbstractSocket::DontShareAddress);
+}
+
+void Lorimet::startFirstSearch()
+{
+    statusBar()->showMessage(QStringLiteral("Initialisierung..."));
+    findDevicesBroadcast();
+    statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
+    GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
+                        .arg(QLatin1String(Protocol::kBroadcastAddress))
+                        .arg(Protocol::kPort));
+    findDeviceManual();
+    m_pSearchTimer->start(m_iTimeout / 10);
+}
+
+void Lorimet::fillParameterTexts()
+{
+    // Identification keys; the configuration keys join with the configuration view.
+    m_parameterTexts.addParameterText(QStringLiteral("00_DEVICE_TYPE"), tr("Gerätetyp"), QString());
+    m_parameterTexts.addParameterText(QStringLiteral("01_LOCAL_IP"), tr("IP-Adresse"), tr("IP-Adresse des Gerätes"));
+    m_parameterTexts.addParameterText(QStringLiteral("02_HW_VERSION"), tr("Hardware"), QString());
+    m_parameterTexts.addParameterText(QStringLiteral("03_SW_VERSION"), tr("Software"), QString());
+    m_parameterTexts.addParameterText(QStringLiteral("04_DESCRIPTION"), tr("Beschreibung"), QString());
+    m_parameterTexts.addParameterText(QStringLiteral("04_HW_ADDRESS"), tr("MAC-Adresse"), QString());
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "parametertexts.h"
+
+namespace Ui {
+class LorimetClass;
+}
+
+class AppSettings;
+class PingWorker;
+class ProtoHandlerBase;
+class ProtoHandlerFabr;
+class QThread;
+class QTimer;
+class QTreeWidgetItem;
+class QUdpSocket;
+class UserPrompt;
+
+// The one window: owns the socket on port 9000, the settings, the handler of
+// every found device, the workflow timers and the ping monitor.
+class Lorimet : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Lorimet(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    // For tests and embedding: settings.ini at sSettingsPath, questions through pPrompt
+    // (kept by the window; nullptr means the real dialogs).
+    Lorimet(const QString& sSettingsPath, std::unique_ptr<UserPrompt> pPrompt, QWidget* parent = nullptr,
+            Qt::WindowFlags flags = {});
+    ~Lorimet() override;
+
+    static QString defaultSettingsPath();
+
+public slots:
+    void on_newConfig(QString sIp, bool bChecksumOk);
+
+private slots:
+    void on_pbSearch_clicked();
+    void enableSearchButton();
+    void on_twDevices_itemClicked(QTreeWidgetItem* item, int column);
+    void on_newDevice(QString sIp, QString sType, QString sHwVer, QString sSwVer, QString sDescr, QString sHwAddr,
+                      bool bBroadcast);
+    void on_newDatagram();
+    void on_newData(QByteArray data, QString sIp);
+    void on_twConfig_itemDoubleClicked(QTreeWidgetItem* item, int column);
+    void on_twConfig_itemClicked(QTreeWidgetItem* item, int column);
+    void on_pbSubmitChanges_clicked();
+    void on_writeConfig(bool ok);
+    void on_ReconnectRefresh();
+    void on_pbReadConfig_clicked();
+    void on_pbAbort_clicked();
+    void on_SendAckTimeout();
+    void on_ReadConfigTimeout();
+    void on_pbLoad_clicked();
+    void on_pbSave_clicked();
+    void on_pbManualSearch_clicked();
+    void on_SearchRangeTimer();
+    void on_SearchCompleted();
+    void on_pbBackup_clicked();
+    void on_pbRestore_clicked();
+    void on_loadBackupFile();
+    void on_pbFirmwareUpdate_clicked();
+    void on_actionPrint_triggered();
+    void on_actionHelp_triggered();
+    void on_pingStateChanged(QString sIp, bool bState);
+    void on_pbTest_clicked();
+    void on_pbClear_clicked();
+    void on_cbLogHex_stateChanged();
+    void findDevicesBroadcast();
+    void findDeviceManual();
+    void sendUdp(QString sMsg, QString sIp);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void construct();
+    void fillParameterTexts();
+    void readSettings();
+    void writeBackSettings();
+    void startPingMonitor();
+    void collectLocalAddresses();
+    bool bindSocket();
+    void startFirstSearch();
+    void rebuildDeviceTree();
+    void appendToPane(const QString& sLine);
+
+    std::unique_ptr<Ui::LorimetClass> ui;
+    std::unique_ptr<UserPrompt> m_pPrompt;
+    QString m_sSettingsPath;
+    std::unique_ptr<AppSettings> m_pSettings;
+
+    // settings.ini; the four CONNECT values are kept as text.
+    bool m_bAnalyze = false;
+    bool m_bAnalyzeHex = false;
+    bool m_bAutoBackup = true;
+    bool m_bBackup = false;
+    bool m_bTestButton = false;
+    QString m_sUser;
+    QString m_sPass;
+    QStringList m_lstIpList;
+    QString m_sIpManual;
+    int m_iMinVal = 1;
+    int m_iMaxVal = 254;
+    int m_iPeriod = 20;
+    int m_iTimeout = 250;
+    bool m_bLimitedBroadcasts = false;
+    bool m_bPingActive = true;
+    int m_iPingPeriod = 1000;
+    QString m_sReconnect = QStringLiteral("500");
+    QString m_sMaxReconnect = QStringLiteral("15");
+    QString m_sReadTimeout = QStringLiteral("3000");
+    QString m_sAckTimeout = QStringLiteral("5000");
+
+    QString m_sCurrentIp;
+    int m_iChecksum = 0;
+    QStringList m_lstLocalAddresses;
+    QMap<QString, ProtoHandlerBase*> m_mapHandlers;
+    QMap<QString, QString> m_mapDeviceTypes;
+    QMap<QString, QTreeWidgetItem*> m_mapGroupItems;
+    ProtoHandlerFabr* m_pFactory = nullptr;
+    QUdpSocket* m_pSocket = nullptr;
+    PingWorker* m_pPingWorker = nullptr;
+    QThread* m_pPingThread = nullptr;
+
+    QTimer* m_pSearchTimer = nullptr;
+    QTimer* m_pSearchRangeTimer = nullptr;
+    QTimer* m_pReadTimer = nullptr;
+    QTimer* m_pAckTimer = nullptr;
+    QTimer* m_pReconnectTimer = nullptr;
+
+    int m_iFoundDevices = 0;
+    int m_iBroadcastPass = 0;
+    int m_iDirectPass = 0;
+    int m_iSearchTicks = 0;
+    QStringList m_lstDirectQueue;
+    QString m_sRangePrefix;
+    bool m_bAddFoundToList = false;
+
+    bool m_bProductionMode = false;
+    ParameterTexts m_parameterTexts;
+};

@@ -1,0 +1,211 @@
+// Device search: broadcast passes, direct requests, wildcard ranges, progress.
+#include "lorimet.h"
+
+#include "ui_lorimet.h"
+
+#include "datagrams.h"
+#include "globaldata.h"
+#include "protocolconstants.h"
+#include "protohandlerbase.h"
+#include "userprompt.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTimer>
+
+namespace {
+bool parsesAsAddress(const QString& sText)
+{
+    QHostAddress address;
+    return address.setAddress(sText);
+}
+
+// "a.b.c.*" with a, b, c from 0 to 255 (a part that is no number reads 0).
+bool isWildcardAddress(const QString& sText)
+{
+    const QStringList lstParts = sText.split(QLatin1Char('.'));
+    if (lstParts.size() != 4 || lstParts.at(3) != QLatin1String("*"))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        bool bOk = false;
+        const int iValue = lstParts.at(i).toInt(&bOk);
+        if (bOk && (iValue < 0 || iValue > 255))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void Lorimet::on_pbSearch_clicked()
+{
+    GlobalData::log(QStringLiteral(">>INFO: Automatic search clicked."));
+    ui->pbSearchStatus->setValue(0);
+    ui->pbSearchStatus->show();
+    ui->pbSearchStatus->setRange(0, 100);
+
+    ui->twDevices->clear();
+    for (auto it = m_mapHandlers.begin(); it != m_mapHandlers.end(); ++it) {
+        GlobalData::log(QStringLiteral(">>INFO: deleting handler for ") + it.key() + QLatin1Char('.'));
+        delete it.value();
+    }
+    m_mapGroupItems.clear();
+    m_mapHandlers.clear();
+    m_iFoundDevices = 0;
+
+    GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
+                        .arg(QLatin1String(Protocol::kBroadcastAddress))
+                        .arg(Protocol::kPort));
+    findDevicesBroadcast();
+    findDeviceManual();
+    m_pSearchTimer->start(m_iTimeout / 10);
+    statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
+
+    ui->lDevicePic->clear();
+    ui->pbReadConfig->setEnabled(false);
+    ui->twDevices->clearSelection();
+    ui->twDeviceInfo->clear();
+    m_sCurrentIp.clear();
+    ui->pbSearch->setEnabled(false);
+    ui->pbManualSearch->setEnabled(false);
+}
+
+void Lorimet::findDevicesBroadcast()
+{
+    const QString sRequest = QString::fromLatin1(m_iBroadcastPass == 0 ? Protocol::identificationRequest()
+                                                                       : Protocol::identificationRequestBroadcast());
+    if (m_bLimitedBroadcasts) {
+        sendUdp(sRequest, QLatin1String(Protocol::kBroadcastAddress));
+    } else {
+        const QList<QNetworkInterface> lstInterfaces = QNetworkInterface::allInterfaces();
+        for (const QNetworkInterface& interface : lstInterfaces) {
+            const auto flags = interface.flags();
+            if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+                continue;
+            if (interface.hardwareAddress() == QLatin1String("00:00:00:00:00:00"))
+                continue;
+            for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+                if (entry.ip().toString().contains(QLatin1Char('.')))
+                    sendUdp(sRequest, entry.broadcast().toString());
+            }
+        }
+    }
+
+    if (m_iBroadcastPass == 1) {
+        m_iBroadcastPass = 0;
+        return;
+    }
+    QTimer::singleShot(1000, this, &Lorimet::findDevicesBroadcast);
+    m_iBroadcastPass = 1;
+}
+
+void Lorimet::findDeviceManual()
+{
+    if (m_lstDirectQueue.isEmpty())
+        m_lstDirectQueue = m_lstIpList;
+    if (m_lstDirectQueue.isEmpty())
+        return;
+
+    const QString sAddress = m_iDirectPass == 1 ? m_lstDirectQueue.takeFirst() : m_lstDirectQueue.first();
+    if (parsesAsAddress(sAddress)) {
+        GlobalData::log(QStringLiteral(">>INFO: searching manually %1:%2...").arg(sAddress).arg(Protocol::kPort));
+        sendUdp(QString::fromLatin1(m_iDirectPass == 1 ? Protocol::identificationRequestUnicast()
+                                                       : Protocol::identificationRequest()),
+                sAddress);
+    }
+
+    if (m_iDirectPass == 1) {
+        m_iDirectPass = 0;
+        if (!m_lstDirectQueue.isEmpty())
+            QTimer::singleShot(5, this, &Lorimet::findDeviceManual);
+    } else {
+        QTimer::singleShot(295, this, &Lorimet::findDeviceManual);
+        m_iDirectPass = 1;
+    }
+}
+
+void Lorimet::on_SearchCompleted()
+{
+    if (m_iSearchTicks < 10) {
+        ui->pbSearchStatus->setValue(ui->pbSearchStatus->value() + 10);
+        ++m_iSearchTicks;
+        return;
+    }
+    ui->pbSearchStatus->hide();
+    m_iSearchTicks = 0;
+    m_pSearchTimer->stop();
+    rebuildDeviceTree();
+    QTimer::singleShot(3000, this, &Lorimet::enableSearchButton);
+}
+
+void Lorimet::enableSearchButton()
+{
+    ui->pbSearch->setEnabled(true);
+    ui->pbManualSearch->setEnabled(true);
+}
+
+void Lorimet::on_pbManualSearch_clicked()
+{
+    bool bOk = false;
+    const QString sText = m_pPrompt->getText(this, QStringLiteral("Manuelle Suche"),
+                                             QStringLiteral("Bitte IP-Adresse des Gerätes eingeben:"), m_sIpManual,
+                                             &bOk);
+    if (sText.isEmpty())
+        return;
+
+    if (parsesAsAddress(sText)) {
+        m_lstIpList.clear();
+        m_lstDirectQueue.clear();
+        m_lstIpList.append(sText);
+        findDeviceManual();
+        m_bAddFoundToList = true;
+        return;
+    }
+
+    if (isWildcardAddress(sText)) {
+        statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
+        const QStringList lstParts = sText.split(QLatin1Char('.'));
+        m_sRangePrefix = lstParts.at(0) + QLatin1Char('.') + lstParts.at(1) + QLatin1Char('.') + lstParts.at(2) +
+                         QLatin1Char('.');
+        m_lstDirectQueue.clear();
+        for (int v = m_iMinVal; v < m_iMaxVal; ++v)
+            m_lstDirectQueue.append(m_sRangePrefix + QString::number(v));
+        findDeviceManual();
+
+        ui->twDevices->setEnabled(false);
+        ui->twDevices->clearSelection();
+        ui->twDeviceInfo->clear();
+        m_sCurrentIp.clear();
+        ui->pbReadConfig->setEnabled(false);
+        ui->lDevicePic->clear();
+
+        ui->pbSearchStatus->setValue(0);
+        ui->pbSearchStatus->show();
+        ui->pbSearchStatus->setMaximum(m_lstDirectQueue.size());
+
+        ui->pbSearch->setEnabled(false);
+        ui->pbManualSearch->setEnabled(false);
+        m_pSearchRangeTimer->start(m_iPeriod);
+        m_sIpManual = sText;
+        return;
+    }
+
+    m_pPrompt->critical(this, QStringLiteral("Fehler"),
+                        QStringLiteral("Die eingegebene IP-Adresse ist ungültig!\nVerwenden Sie folgendes Format: "
+                                       "z.B. \"192.168.0.1\" oder \"192.168.0.1\""));
+    GlobalData::log(QStringLiteral(">>ERR: IP address \"") + sText + QStringLiteral("\" is invalid!"));
+}
+
+void Lorimet::on_SearchRangeTimer()
+{
+    m_bAddFoundToList = true;
+    const int iMaximum = ui->pbSearchStatus->maximum();
+    ui->pbSearchStatus->setValue(iMaximum - m_lstDirectQueue.size());
+    if (ui->pbSearchStatus->value() != iMaximum)
+        return;
+    m_bAddFoundToList = false;
+    m_pSearchRangeTimer->stop();
+    ui->pbSearchStatus->hide();
+    rebuildDeviceTree();
+    ui->twDevices->setEnabled(true);
+    QTimer::singleShot(2000, this, &Lorimet::enableSearchButton);
+}

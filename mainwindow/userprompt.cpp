@@ -1,0 +1,3 @@
+#include "userprompt.h"
+
+UserPrompt::~UserPrompt() = default;
