@@ -18,9 +18,16 @@ void ExceptionLog::writeError(const QString& sCaller, const QString& sMessage)
     const QString sFolder = errorFolder();
     QDir().mkpath(sFolder);
 
-    QFile file(sFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) +
-               QStringLiteral(".err"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Incidents within one millisecond (often from two threads) must not share
+    // a file: the later would truncate the earlier or interleave with it.
+    const QString sBase = sFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+    QFile file;
+    for (int i = 0; i < 1000 && !file.isOpen(); ++i) {
+        file.setFileName(i == 0 ? sBase + QStringLiteral(".err") : sBase + QStringLiteral("_%1.err").arg(i));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !file.exists())
+            return;
+    }
+    if (!file.isOpen())
         return;
     const QString sContent = QStringLiteral("Caller: ") + sCaller + QStringLiteral("\r\n") +
                              QStringLiteral("Message: ") + sMessage + QStringLiteral("\r\n");
