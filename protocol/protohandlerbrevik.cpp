@@ -1,0 +1,6 @@
+#include "protohandlerbrevik.h"
+
+ProtoHandlerBrevik::ProtoHandlerBrevik(QObject* pParent)
+    : ProtoHandlerMatrix(QStringLiteral(":/Lorimet/Resources/brevik.png"), pParent)
+{
+}

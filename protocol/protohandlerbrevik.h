@@ -1,0 +1,11 @@
+#pragma once
+
+#include "protohandlermatrix.h"
+
+class ProtoHandlerBrevik : public ProtoHandlerMatrix
+{
+    Q_OBJECT
+
+public:
+    explicit ProtoHandlerBrevik(QObject* pParent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "protohandlerdunmore.h"
+
+ProtoHandlerDunmore::ProtoHandlerDunmore(QObject* pParent)
+    : ProtoHandlerMatrix(QStringLiteral(":/Lorimet/Resources/dunmore.png"), pParent)
+{
+}
