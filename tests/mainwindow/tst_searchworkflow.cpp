@@ -1,0 +1,232 @@
+// The search as a technician meets it: the window's start-up search, the
+// requests it sends, the manual search, against the simulated site.
+#include "lorimet.h"
+#include "scriptedprompt.h"
+#include "testnetwork.h"
+#include "testsite.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+// Group text -> device rows ("address|description") in the order shown.
+QStringList listedTree(QTreeWidget* pTree)
+{
+    QStringList lstRows;
+    for (int i = 0; i < pTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* pGroup = pTree->topLevelItem(i);
+        lstRows << pGroup->text(0);
+        for (int j = 0; j < pGroup->childCount(); ++j)
+            lstRows << QStringLiteral("  ") + pGroup->child(j)->text(0) + QLatin1Char('|') + pGroup->child(j)->text(1);
+    }
+    return lstRows;
+}
+
+QList<TestSite::Record> requestsTo(const QList<TestSite::Record>& lstRecords, const QString& sDestination)
+{
+    QList<TestSite::Record> lstResult;
+    for (const TestSite::Record& record : lstRecords) {
+        if (record.destination.toString() == sDestination)
+            lstResult << record;
+    }
+    return lstResult;
+}
+} // namespace
+
+class tst_SearchWorkflow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startupSearchListsTheWholeSite();
+    void requestsAndOrder();
+    void wildcardSearch();
+    void invalidManualInput_data();
+    void invalidManualInput();
+
+private:
+    std::unique_ptr<Lorimet> makeWindow(const QByteArray& baSettings);
+    template <typename T> T* widget(const char* pName) const
+    {
+        return m_pWindow->findChild<T*>(QLatin1String(pName));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<Lorimet> m_pWindow;
+    ScriptedPrompt* m_pPrompt = nullptr;
+};
+
+void tst_SearchWorkflow::initTestCase()
+{
+    TestNetwork::requirePrivateSite();
+}
+
+void tst_SearchWorkflow::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid());
+    QDir::setCurrent(m_pDir->path());
+}
+
+void tst_SearchWorkflow::cleanup()
+{
+    m_pWindow.reset();
+    QDir::setCurrent(QDir::tempPath());
+    m_pDir.reset();
+}
+
+std::unique_ptr<Lorimet> tst_SearchWorkflow::makeWindow(const QByteArray& baSettings)
+{
+    const QString sPath = m_pDir->filePath(QStringLiteral("settings.ini"));
+    QFile file(sPath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(baSettings);
+    file.close();
+    auto pPrompt = std::make_unique<ScriptedPrompt>();
+    m_pPrompt = pPrompt.get();
+    return std::make_unique<Lorimet>(sPath, std::move(pPrompt));
+}
+
+void tst_SearchWorkflow::startupSearchListsTheWholeSite()
+{
+    TestSite site;
+    QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("demo.json"))), qPrintable(site.errorString()));
+
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
+    QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("Suche Geräte..."));
+    QVERIFY(widget<QProgressBar>("pbSearchStatus")->isVisibleTo(m_pWindow.get()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!widget<QProgressBar>("pbSearchStatus")->isVisibleTo(m_pWindow.get()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("8 Geräte gefunden."), 3000);
+    const QStringList lstExpected{
+        QStringLiteral("Brevik"),
+        QStringLiteral("  192.168.0.23|Brevik Übergabe"),
+        QStringLiteral("Calder"),
+        QStringLiteral("  192.168.0.21|Kreuzschiene Regie"),
+        QStringLiteral("Dunmore"),
+        QStringLiteral("  192.168.0.22|Dunmore Studio 2"),
+        QStringLiteral("Kestrel/Rurovizudad"),
+        QStringLiteral("  192.168.0.31|Pult Süd"),
+        QStringLiteral("Merlin/PoE"),
+        QStringLiteral("  192.168.0.32|PoE-Pult Größe M"),
+        QStringLiteral("Quay Gateway"),
+        QStringLiteral("  192.168.0.41|Gateway Halle 1"),
+        QStringLiteral("  192.168.0.42|Gateway Halle 2"),
+        QStringLiteral("Wexford"),
+        QStringLiteral("  192.168.0.199|Wexford Werkseinstellung"),
+    };
+    QCOMPARE(listedTree(widget<QTreeWidget>("twDevices")), lstExpected);
+
+    // The buttons come back 3 s after the search has ended.
+    QVERIFY(!widget<QPushButton>("pbSearch")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbSearch")->isEnabled(), 5000);
+    QVERIFY(widget<QPushButton>("pbManualSearch")->isEnabled());
+}
+
+void tst_SearchWorkflow::requestsAndOrder()
+{
+    TestSite site;
+    QVERIFY2(site.start(R"({"devices": [
+        {"type": "WXF", "ip": "192.168.0.100", "description": "Hundert"},
+        {"type": "WXF", "ip": "192.168.0.20", "description": "Zwanzig"},
+        {"type": "XYZ", "ip": "192.168.0.30", "description": "Fremd"}]})"),
+             qPrintable(site.errorString()));
+
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\nIP_LIST=192.168.0.20\n");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("2 Geräte gefunden."), 5000);
+    // Numeric order, not text order; an unknown type is not listed.
+    QCOMPARE(listedTree(widget<QTreeWidget>("twDevices")),
+             QStringList({QStringLiteral("Wexford"), QStringLiteral("  192.168.0.20|Zwanzig"),
+                          QStringLiteral("  192.168.0.100|Hundert")}));
+
+    // Two limited broadcasts a second apart; the listed address asked twice, 295 ms apart.
+    QTest::qWait(1500);
+    const QList<TestSite::Record> lstRecords = site.records();
+    const QList<TestSite::Record> lstBroadcasts = requestsTo(lstRecords, QStringLiteral("255.255.255.255"));
+    QCOMPARE(lstBroadcasts.size(), 2);
+    QCOMPARE(lstBroadcasts.at(0).baData, QByteArray("(ID:?)"));
+    QCOMPARE(lstBroadcasts.at(1).baData, QByteArray("(CB)(ID:?)"));
+    QVERIFY(qAbs(lstBroadcasts.at(1).iMs - lstBroadcasts.at(0).iMs - 1000) < 150);
+    QCOMPARE(requestsTo(lstRecords, QStringLiteral("192.168.0.255")).size(), 0);
+
+    const QList<TestSite::Record> lstDirect = requestsTo(lstRecords, QStringLiteral("192.168.0.20"));
+    QCOMPARE(lstDirect.size(), 2);
+    QCOMPARE(lstDirect.at(0).baData, QByteArray("(ID:?)"));
+    QCOMPARE(lstDirect.at(1).baData, QByteArray("(CU)(ID:?)"));
+    QVERIFY(qAbs(lstDirect.at(1).iMs - lstDirect.at(0).iMs - 295) < 100);
+}
+
+void tst_SearchWorkflow::wildcardSearch()
+{
+    TestSite site;
+    QVERIFY2(site.start(R"({"devices": [
+        {"type": "ZIZ", "ip": "192.168.5.11", "description": "Pult"}],
+        "defaults": {"mask": "255.255.255.0"}})"),
+             qPrintable(site.errorString()));
+
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nMIN_VAL=10\nMAX_VAL=13\n");
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
+
+    m_pPrompt->lstTexts << QStringLiteral("192.168.5.*");
+    widget<QPushButton>("pbManualSearch")->click();
+    QCOMPARE(m_pPrompt->lstRecords.value(0).sTitle, QStringLiteral("Manuelle Suche"));
+    QCOMPARE(m_pPrompt->lstRecords.value(0).sText, QStringLiteral("Bitte IP-Adresse des Gerätes eingeben:|"));
+    QCOMPARE(widget<QProgressBar>("pbSearchStatus")->maximum(), 3);
+    QVERIFY(!widget<QTreeWidget>("twDevices")->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QTreeWidget>("twDevices")->isEnabled(), 3000);
+    QCOMPARE(listedTree(widget<QTreeWidget>("twDevices")),
+             QStringList({QStringLiteral("Kestrel/Rurovizudad"), QStringLiteral("  192.168.5.11|Pult")}));
+    QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("1 Gerät gefunden."));
+
+    // The next manual search offers the wildcard typed before; closing stores it.
+    m_pPrompt->lstRecords.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 3000);
+    widget<QPushButton>("pbManualSearch")->click();
+    QCOMPARE(m_pPrompt->lstRecords.value(0).sText, QStringLiteral("Bitte IP-Adresse des Gerätes eingeben:|192.168.5.*"));
+    QVERIFY(m_pWindow->close());
+    QFile file(m_pDir->filePath(QStringLiteral("settings.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("IP_MANUAL=192.168.5.*"));
+}
+
+void tst_SearchWorkflow::invalidManualInput_data()
+{
+    QTest::addColumn<QString>("sInput");
+    QTest::newRow("text") << "abc";
+    QTest::newRow("byte over 255") << "192.168.5.300.*";
+    QTest::newRow("part over 255") << "192.168.256.*";
+    QTest::newRow("three parts") << "192.168.*";
+}
+
+void tst_SearchWorkflow::invalidManualInput()
+{
+    QFETCH(QString, sInput);
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
+    m_pPrompt->lstTexts << sInput;
+    widget<QPushButton>("pbManualSearch")->click();
+    QCOMPARE(m_pPrompt->lstRecords.size(), 2);
+    QCOMPARE(m_pPrompt->lstRecords.at(1).sKind, QStringLiteral("critical"));
+    QCOMPARE(m_pPrompt->lstRecords.at(1).sTitle, QStringLiteral("Fehler"));
+    QCOMPARE(m_pPrompt->lstRecords.at(1).sText,
+             QStringLiteral("Die eingegebene IP-Adresse ist ungültig!\nVerwenden Sie folgendes Format: z.B. "
+                            "\"192.168.0.1\" oder \"192.168.0.1\""));
+    QVERIFY(widget<QPushButton>("pbManualSearch")->isEnabled());
+}
+
+QTEST_MAIN(tst_SearchWorkflow)
+#include "tst_searchworkflow.moc"
