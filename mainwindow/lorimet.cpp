@@ -24,6 +24,7 @@
 namespace {
 const char kApplicationName[] = "Lorimet";
 const char kVersion[] = "v4.1";
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 } // namespace
 
 Lorimet::Lorimet(QWidget* parent, Qt::WindowFlags flags) : Lorimet(defaultSettingsPath(), nullptr, parent, flags)
@@ -201,7 +202,11 @@ bool Lorimet::bindSocket()
 {
     m_pSocket = new QUdpSocket(this);
     // No address sharing: a second copy must fail here.
-    return m_pSocket->bind(QHostAddress::AnyIPv4, Protocol::kPort, QAbstractSocket::DontShareAddress);
+    if (!m_pSocket->bind(QHostAddress::AnyIPv4, Protocol::kPort, QAbstractSocket::DontShareAddress))
+        return false;
+    // A large site answers a broadcast all at once; the platform's default buffer would drop replies.
+    m_pSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    return true;
 }
 
 void Lorimet::startFirstSearch()
