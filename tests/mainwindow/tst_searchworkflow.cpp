@@ -53,6 +53,7 @@ private slots:
 
     void startupSearchListsTheWholeSite();
     void requestsAndOrder();
+    void largeSiteIsFoundWhole();
     void wildcardSearch();
     void invalidManualInput_data();
     void invalidManualInput();
@@ -167,6 +168,15 @@ void tst_SearchWorkflow::requestsAndOrder()
     QCOMPARE(lstDirect.at(0).baData, QByteArray("(ID:?)"));
     QCOMPARE(lstDirect.at(1).baData, QByteArray("(CU)(ID:?)"));
     QVERIFY(qAbs(lstDirect.at(1).iMs - lstDirect.at(0).iMs - 295) < 100);
+}
+
+void tst_SearchWorkflow::largeSiteIsFoundWhole()
+{
+    // 1000 boxes in 192.168.0.0/16 answer one subnet broadcast at the same moment.
+    TestSite site;
+    QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("thousand.json")), 60000), qPrintable(site.errorString()));
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("1000 Geräte gefunden."), 10000);
 }
 
 void tst_SearchWorkflow::wildcardSearch()
