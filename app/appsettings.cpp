@@ -1,8 +1,6 @@
 #include "appsettings.h"
 
-AppSettings::AppSettings(const QString& sFilePath) : m_settings(sFilePath, QSettings::IniFormat)
-{
-}
+AppSettings::AppSettings(const QString& sFilePath) : m_settings(sFilePath, QSettings::IniFormat) {}
 
 QString AppSettings::storedKey(const QString& sKey) const
 {
@@ -53,9 +51,8 @@ QStringList AppSettings::readList(const QString& sKey) const
     const QVariant value = rawValue(sKey);
     if (!value.isValid())
         return {};
-    const QStringList lstRaw = value.type() == QVariant::StringList
-                                   ? value.toStringList()
-                                   : value.toString().split(QLatin1Char(','));
+    const QStringList lstRaw =
+        value.type() == QVariant::StringList ? value.toStringList() : value.toString().split(QLatin1Char(','));
     QStringList lstResult;
     for (const QString& sEntry : lstRaw) {
         const QString sTrimmed = sEntry.trimmed();
@@ -101,5 +98,6 @@ int AppSettings::parseInt(const QString& sText)
 
 bool AppSettings::parseBool(const QString& sText)
 {
-    return !(sText.isEmpty() || sText == QLatin1String("0") || sText.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return !(sText.isEmpty() || sText == QLatin1String("0") ||
+             sText.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }

@@ -8,9 +8,8 @@ const QString kHashLine(40, QLatin1Char('#'));
 }
 
 FileLogger::FileLogger(QObject* parent)
-    : QObject(parent),
-      m_lstStartBanner{kHashLine, QStringLiteral("############    STARTUP   ##############"), kHashLine, QString(),
-                       QString()},
+    : QObject(parent), m_lstStartBanner{kHashLine, QStringLiteral("############    STARTUP   ##############"),
+                                        kHashLine, QString(), QString()},
       m_lstShutdownBanner{QString(), QString(), kHashLine, QStringLiteral("############    SHUTDOWN   #############"),
                           kHashLine}
 {

@@ -29,9 +29,9 @@ GlobalData::GlobalData()
     m_pLogger = new FileLogger(this);
     if (m_iDebug > 0) {
         m_pLogger->setLogDirectory(sWorkDir + QStringLiteral("/logs"));
-        m_pLogger->setFileName(QStringLiteral("log_")
-                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"))
-                               + QStringLiteral(".log"));
+        m_pLogger->setFileName(QStringLiteral("log_") +
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
+                               QStringLiteral(".log"));
         m_pLogger->setReplaceExisting(true);
         m_pLogger->setTimeStamps(true);
         m_pLogger->openLog();

@@ -10,9 +10,9 @@ class LanguageSetup
 public:
     struct Choice
     {
-        QString sLanguage;       // lower case; decides Qt's own catalog
-        QString sAppCatalog;     // resource path, empty when there is none
-        QString sQtCatalog;      // file path, empty when not wanted or missing
+        QString sLanguage;   // lower case; decides Qt's own catalog
+        QString sAppCatalog; // resource path, empty when there is none
+        QString sQtCatalog;  // file path, empty when not wanted or missing
     };
 
     // sSetting is APPLICATION/LANGUAGE, sSystemLocale a locale name such as "de_DE".

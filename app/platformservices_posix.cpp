@@ -43,7 +43,9 @@ void PlatformServices::installUnhandledExceptionHandler(CrashCallback pCallback)
     stack.ss_size = sizeof(s_altStack);
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = &onFatalSignal;
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

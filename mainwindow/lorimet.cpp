@@ -27,9 +27,7 @@ const char kVersion[] = "v4.1";
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 } // namespace
 
-Lorimet::Lorimet(QWidget* parent, Qt::WindowFlags flags) : Lorimet(defaultSettingsPath(), nullptr, parent, flags)
-{
-}
+Lorimet::Lorimet(QWidget* parent, Qt::WindowFlags flags) : Lorimet(defaultSettingsPath(), nullptr, parent, flags) {}
 
 Lorimet::Lorimet(const QString& sSettingsPath, std::unique_ptr<UserPrompt> pPrompt, QWidget* parent,
                  Qt::WindowFlags flags)
@@ -94,8 +92,8 @@ void Lorimet::construct()
                                            "Eine andere Konfigurationsanwendung ist bereits aktiv!\n\n"
                                            "Bitte beenden Sie den anderen Klienten und starten Sie diese "
                                            "Anwendung neu!"));
-        GlobalData::log(QStringLiteral(">>ERR: error binding socket to port %1. Application will be closed.")
-                            .arg(Protocol::kPort));
+        GlobalData::log(
+            QStringLiteral(">>ERR: error binding socket to port %1. Application will be closed.").arg(Protocol::kPort));
         // Another copy owns the port; leave before anything (settings included) is written.
         std::exit(0);
     }

@@ -37,8 +37,8 @@ QTreeWidgetItem* findRow(QTreeWidget* pTree, const QString& sText)
 }
 } // namespace
 
-void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString sSwVer, QString sDescr,
-                           QString sHwAddr, bool bBroadcast)
+void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString sSwVer, QString sDescr, QString sHwAddr,
+                           bool bBroadcast)
 {
     Q_UNUSED(bBroadcast)
     qDebug().noquote() << QStringLiteral("Gerät gefunden mit IP=") + sIp + QStringLiteral(", ID=") + sType +
@@ -129,9 +129,8 @@ void Lorimet::on_twDevices_itemClicked(QTreeWidgetItem* item, int column)
     }
 
     for (auto it = pHandler->m_mapInfo.cbegin(); it != pHandler->m_mapInfo.cend(); ++it) {
-        auto* pRow = new QTreeWidgetItem(ui->twDeviceInfo,
-                                         QStringList{m_parameterTexts.parameterName(it.key()),
-                                                     QStringLiteral(": ") + it.value()});
+        auto* pRow = new QTreeWidgetItem(
+            ui->twDeviceInfo, QStringList{m_parameterTexts.parameterName(it.key()), QStringLiteral(": ") + it.value()});
         pRow->setFlags(Qt::ItemIsEnabled);
     }
     ui->lDevicePic->setPixmap(QPixmap(pHandler->m_sImage));

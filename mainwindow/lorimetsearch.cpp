@@ -146,9 +146,9 @@ void Lorimet::enableSearchButton()
 void Lorimet::on_pbManualSearch_clicked()
 {
     bool bOk = false;
-    const QString sText = m_pPrompt->getText(this, QStringLiteral("Manuelle Suche"),
-                                             QStringLiteral("Bitte IP-Adresse des Gerätes eingeben:"), m_sIpManual,
-                                             &bOk);
+    const QString sText =
+        m_pPrompt->getText(this, QStringLiteral("Manuelle Suche"),
+                           QStringLiteral("Bitte IP-Adresse des Gerätes eingeben:"), m_sIpManual, &bOk);
     if (sText.isEmpty())
         return;
 
@@ -164,8 +164,8 @@ void Lorimet::on_pbManualSearch_clicked()
     if (isWildcardAddress(sText)) {
         statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
         const QStringList lstParts = sText.split(QLatin1Char('.'));
-        m_sRangePrefix = lstParts.at(0) + QLatin1Char('.') + lstParts.at(1) + QLatin1Char('.') + lstParts.at(2) +
-                         QLatin1Char('.');
+        m_sRangePrefix =
+            lstParts.at(0) + QLatin1Char('.') + lstParts.at(1) + QLatin1Char('.') + lstParts.at(2) + QLatin1Char('.');
         m_lstDirectQueue.clear();
         for (int v = m_iMinVal; v < m_iMaxVal; ++v)
             m_lstDirectQueue.append(m_sRangePrefix + QString::number(v));

@@ -1,14 +1,10 @@
 #include "pingworker.h"
 
-PingWorker::PingWorker(QObject* parent) : QObject(parent)
-{
-}
+PingWorker::PingWorker(QObject* parent) : QObject(parent) {}
 
 void PingWorker::stop()
 {
     m_bStop = true;
 }
 
-void PingWorker::resetDevice(const QString&)
-{
-}
+void PingWorker::resetDevice(const QString&) {}

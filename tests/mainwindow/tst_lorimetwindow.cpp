@@ -226,12 +226,23 @@ void tst_LorimetWindow::writeBackOnClose()
     QVERIFY(pWindow->close());
     const QString sContent = QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini"))));
     const QStringList lstExpected{
-        QStringLiteral("[APPLICATION]"),        QStringLiteral("AUTOBACKUP=true"),  QStringLiteral("TEST_BUTTON=false"),
-        QStringLiteral("[CONNECT]"),            QStringLiteral("ACK_TIMEOUT=5000"), QStringLiteral("MAX_RECONNECT=15"),
-        QStringLiteral("READ_TIMEOUT=3000"),    QStringLiteral("RECONNECT=500"),    QStringLiteral("[SEARCH]"),
-        QStringLiteral("IP_MANUAL="),           QStringLiteral("LIMITED_BROADCASTS=false"),
-        QStringLiteral("MAX_VAL=254"),          QStringLiteral("MIN_VAL=1"),        QStringLiteral("PERIOD=20"),
-        QStringLiteral("PING_ACTIVE=true"),     QStringLiteral("PING_PERIOD=1000"), QStringLiteral("TIMEOUT=250"),
+        QStringLiteral("[APPLICATION]"),
+        QStringLiteral("AUTOBACKUP=true"),
+        QStringLiteral("TEST_BUTTON=false"),
+        QStringLiteral("[CONNECT]"),
+        QStringLiteral("ACK_TIMEOUT=5000"),
+        QStringLiteral("MAX_RECONNECT=15"),
+        QStringLiteral("READ_TIMEOUT=3000"),
+        QStringLiteral("RECONNECT=500"),
+        QStringLiteral("[SEARCH]"),
+        QStringLiteral("IP_MANUAL="),
+        QStringLiteral("LIMITED_BROADCASTS=false"),
+        QStringLiteral("MAX_VAL=254"),
+        QStringLiteral("MIN_VAL=1"),
+        QStringLiteral("PERIOD=20"),
+        QStringLiteral("PING_ACTIVE=true"),
+        QStringLiteral("PING_PERIOD=1000"),
+        QStringLiteral("TIMEOUT=250"),
     };
     QStringList lstLines = sContent.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lstLines, lstExpected);

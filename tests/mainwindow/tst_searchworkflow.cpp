@@ -60,10 +60,7 @@ private slots:
 
 private:
     std::unique_ptr<Lorimet> makeWindow(const QByteArray& baSettings);
-    template <typename T> T* widget(const char* pName) const
-    {
-        return m_pWindow->findChild<T*>(QLatin1String(pName));
-    }
+    template <typename T> T* widget(const char* pName) const { return m_pWindow->findChild<T*>(QLatin1String(pName)); }
 
     std::unique_ptr<QTemporaryDir> m_pDir;
     std::unique_ptr<Lorimet> m_pWindow;
@@ -174,7 +171,8 @@ void tst_SearchWorkflow::largeSiteIsFoundWhole()
 {
     // 1000 boxes in 192.168.0.0/16 answer one subnet broadcast at the same moment.
     TestSite site;
-    QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("thousand.json")), 60000), qPrintable(site.errorString()));
+    QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("thousand.json")), 60000),
+             qPrintable(site.errorString()));
     m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("1000 Geräte gefunden."), 10000);
 }
@@ -206,7 +204,8 @@ void tst_SearchWorkflow::wildcardSearch()
     m_pPrompt->lstRecords.clear();
     QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 3000);
     widget<QPushButton>("pbManualSearch")->click();
-    QCOMPARE(m_pPrompt->lstRecords.value(0).sText, QStringLiteral("Bitte IP-Adresse des Gerätes eingeben:|192.168.5.*"));
+    QCOMPARE(m_pPrompt->lstRecords.value(0).sText,
+             QStringLiteral("Bitte IP-Adresse des Gerätes eingeben:|192.168.5.*"));
     QVERIFY(m_pWindow->close());
     QFile file(m_pDir->filePath(QStringLiteral("settings.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -8,8 +8,12 @@
 namespace {
 bool sameNamespace(const QString& sNamespacePath)
 {
-    struct stat self {};
-    struct stat named {};
+    struct stat self
+    {
+    };
+    struct stat named
+    {
+    };
     if (stat("/proc/self/ns/net", &self) != 0 || stat(QFile::encodeName(sNamespacePath).constData(), &named) != 0)
         return false;
     return self.st_ino == named.st_ino && self.st_dev == named.st_dev;
