@@ -94,8 +94,9 @@ void Lorimet::construct()
                                            "Anwendung neu!"));
         GlobalData::log(
             QStringLiteral(">>ERR: error binding socket to port %1. Application will be closed.").arg(Protocol::kPort));
-        // Another copy owns the port; leave before anything (settings included) is written.
-        std::exit(0);
+        // Another copy owns the port; leave at once, before anything (settings included) is
+        // written. The log is already on disk, line by line.
+        std::_Exit(0);
     }
     connect(m_pSocket, &QUdpSocket::readyRead, this, &Lorimet::on_newDatagram);
 
@@ -215,17 +216,17 @@ void Lorimet::startFirstSearch()
     GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
                         .arg(QLatin1String(Protocol::kBroadcastAddress))
                         .arg(Protocol::kPort));
-    findDeviceManual();
+    startDirectRequests();
     m_pSearchTimer->start(m_iTimeout / 10);
 }
 
 void Lorimet::fillParameterTexts()
 {
     // Identification keys; the configuration keys join with the configuration view.
-    m_parameterTexts.addParameterText(QStringLiteral("00_DEVICE_TYPE"), tr("Gerätetyp"), QString());
-    m_parameterTexts.addParameterText(QStringLiteral("01_LOCAL_IP"), tr("IP-Adresse"), tr("IP-Adresse des Gerätes"));
-    m_parameterTexts.addParameterText(QStringLiteral("02_HW_VERSION"), tr("Hardware"), QString());
-    m_parameterTexts.addParameterText(QStringLiteral("03_SW_VERSION"), tr("Software"), QString());
-    m_parameterTexts.addParameterText(QStringLiteral("04_DESCRIPTION"), tr("Beschreibung"), QString());
-    m_parameterTexts.addParameterText(QStringLiteral("04_HW_ADDRESS"), tr("MAC-Adresse"), QString());
+    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::DeviceType), tr("Gerätetyp"), QString());
+    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::LocalIp), tr("IP-Adresse"), tr("IP-Adresse des Gerätes"));
+    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::HwVersion), tr("Hardware"), QString());
+    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::SwVersion), tr("Software"), QString());
+    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::Description), tr("Beschreibung"), QString());
+    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::HwAddress), tr("MAC-Adresse"), QString());
 }

@@ -91,6 +91,7 @@ private:
     bool bindSocket();
     void startFirstSearch();
     void rebuildDeviceTree();
+    void startDirectRequests();
     void appendToPane(const QString& sLine);
 
     std::unique_ptr<Ui::LorimetClass> ui;
@@ -144,6 +145,7 @@ private:
     QStringList m_lstDirectQueue;
     QString m_sRangePrefix;
     bool m_bAddFoundToList = false;
+    bool m_bDirectRequestsRunning = false;
 
     bool m_bProductionMode = false;
     ParameterTexts m_parameterTexts;

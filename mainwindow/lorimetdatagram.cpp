@@ -26,17 +26,12 @@ void Lorimet::on_newDatagram()
             quint16 iSenderPort = 0;
             const qint64 iRead = m_pSocket->readDatagram(data.data(), data.size(), &sender, &iSenderPort);
             data.resize(static_cast<int>(qMax<qint64>(iRead, 0)));
-            // An IPv4 sender on an any-address socket may come as ::ffff:a.b.c.d.
-            bool bIsV4 = false;
-            const quint32 iV4 = sender.toIPv4Address(&bIsV4);
-            const QString sIp = bIsV4 ? QHostAddress(iV4).toString() : sender.toString();
+            const QString sIp = sender.toString();
             const QString sText = Protocol::datagramText(data);
 
+            // The text comes from the network: no further arg() may see it.
             GlobalData::log(QStringLiteral(">>RECV: UDP datagram received %1 (%2 bytes) from %3:%4.")
-                                .arg(sText)
-                                .arg(data.size())
-                                .arg(sIp)
-                                .arg(iSenderPort));
+                                .arg(sText, QString::number(data.size()), sIp, QString::number(iSenderPort)));
             GlobalData::log(QString(42, QLatin1Char('-')));
             for (const QString& sRow : HexDump::rows(data)) {
                 GlobalData::log(sRow);

@@ -3,30 +3,19 @@
 
 #include "ui_lorimet.h"
 
+#include "devicetyperegistry.h"
 #include "globaldata.h"
 #include "iptext.h"
 #include "pingworker.h"
+#include "protocolconstants.h"
 #include "protohandlerbase.h"
 #include "protohandlerfabr.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QTreeWidgetItemIterator>
 
 namespace {
-QString groupIcon(const QString& sTypeText)
-{
-    static const QMap<QString, QString> s_mapIcons{
-        {QStringLiteral("Quay Gateway"), QStringLiteral(":/Lorimet/Resources/quay_32x32.png")},
-        {QStringLiteral("Wexford"), QStringLiteral(":/Lorimet/Resources/wexford_32x32.png")},
-        {QStringLiteral("Merlin/PoE"), QStringLiteral(":/Lorimet/Resources/merlin_32x32.png")},
-        {QStringLiteral("Kestrel/Rurovizudad"), QStringLiteral(":/Lorimet/Resources/kestrel_32x32.png")},
-        {QStringLiteral("Calder"), QStringLiteral(":/Lorimet/Resources/calder_32x32.png")},
-        {QStringLiteral("Dunmore"), QStringLiteral(":/Lorimet/Resources/dunmore_32x32.png")},
-        {QStringLiteral("Brevik"), QStringLiteral(":/Lorimet/Resources/brevik_32x32.png")},
-    };
-    return s_mapIcons.value(sTypeText);
-}
-
 QTreeWidgetItem* findRow(QTreeWidget* pTree, const QString& sText)
 {
     for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
@@ -72,16 +61,23 @@ void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString s
 void Lorimet::rebuildDeviceTree()
 {
     QTreeWidget* pTree = ui->twDevices;
+    QSet<QString> setListed;
+    for (QTreeWidgetItemIterator it(pTree); *it; ++it)
+        setListed.insert((*it)->text(0));
+
     for (ProtoHandlerBase* pHandler : qAsConst(m_mapHandlers)) {
         QTreeWidgetItem* pGroup = m_mapGroupItems.value(pHandler->m_sTypeText);
         if (!pGroup || pTree->indexOfTopLevelItem(pGroup) < 0) {
             pGroup = new QTreeWidgetItem(pTree, QStringList{pHandler->m_sTypeText});
-            pGroup->setIcon(0, QIcon(groupIcon(pHandler->m_sTypeText)));
+            const DeviceType* pType = DeviceTypeRegistry::find(pHandler->m_sTypeId);
+            if (pType)
+                pGroup->setIcon(0, QIcon(pType->sListIcon));
             m_mapGroupItems.insert(pHandler->m_sTypeText, pGroup);
         }
-        if (findRow(pTree, pHandler->m_sIp))
+        if (setListed.contains(pHandler->m_sIp))
             continue;
-        auto* pRow = new QTreeWidgetItem(pGroup, QStringList{IpText::padIp(pHandler->m_sIp), pHandler->m_sDescription});
+        setListed.insert(pHandler->m_sIp);
+        auto* pRow = new QTreeWidgetItem(pGroup, QStringList{pHandler->m_sIp, pHandler->m_sDescription});
         if (m_pPingWorker) {
             pRow->setIcon(0, QIcon(QStringLiteral(":/Lorimet/Resources/lan_unknown.png")));
             m_pPingWorker->resetDevice(pHandler->m_sIp);
@@ -97,6 +93,12 @@ void Lorimet::rebuildDeviceTree()
     else
         statusBar()->showMessage(QString::number(m_iFoundDevices) + QStringLiteral(" Geräte gefunden."));
 
+    // Every device row sorts by its zero-filled address, rows of earlier batches too,
+    // so that .9 stands before .20 and .100 whenever they arrived.
+    for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
+        if ((*it)->parent())
+            (*it)->setText(0, IpText::padIp((*it)->text(0)));
+    }
     pTree->sortItems(0, Qt::AscendingOrder);
     for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
         if ((*it)->parent())
@@ -139,7 +141,7 @@ void Lorimet::on_twDevices_itemClicked(QTreeWidgetItem* item, int column)
     m_sCurrentIp = item->text(0);
     ui->pbReadConfig->setEnabled(true);
 
-    if (pHandler->m_mapInfo.value(QStringLiteral("00_DEVICE_TYPE")) == QLatin1String("Calder"))
+    if (pHandler->m_mapInfo.value(QLatin1String(Protocol::InfoKey::DeviceType)) == QLatin1String("Calder"))
         ui->pbTest->hide();
     else
         ui->pbTest->setVisible(m_bTestButton);

@@ -56,7 +56,7 @@ void Lorimet::on_pbSearch_clicked()
                         .arg(QLatin1String(Protocol::kBroadcastAddress))
                         .arg(Protocol::kPort));
     findDevicesBroadcast();
-    findDeviceManual();
+    startDirectRequests();
     m_pSearchTimer->start(m_iTimeout / 10);
     statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
 
@@ -98,8 +98,17 @@ void Lorimet::findDevicesBroadcast()
     m_iBroadcastPass = 1;
 }
 
+// A search started while earlier direct requests are still on their way lets that
+// chain go on (with whatever the queue now holds) instead of starting a second one.
+void Lorimet::startDirectRequests()
+{
+    if (!m_bDirectRequestsRunning)
+        findDeviceManual();
+}
+
 void Lorimet::findDeviceManual()
 {
+    m_bDirectRequestsRunning = false;
     if (m_lstDirectQueue.isEmpty())
         m_lstDirectQueue = m_lstIpList;
     if (m_lstDirectQueue.isEmpty())
@@ -107,7 +116,8 @@ void Lorimet::findDeviceManual()
 
     const QString sAddress = m_iDirectPass == 1 ? m_lstDirectQueue.takeFirst() : m_lstDirectQueue.first();
     if (parsesAsAddress(sAddress)) {
-        GlobalData::log(QStringLiteral(">>INFO: searching manually %1:%2...").arg(sAddress).arg(Protocol::kPort));
+        GlobalData::log(
+            QStringLiteral(">>INFO: searching manually %1:%2...").arg(sAddress, QString::number(Protocol::kPort)));
         sendUdp(QString::fromLatin1(m_iDirectPass == 1 ? Protocol::identificationRequestUnicast()
                                                        : Protocol::identificationRequest()),
                 sAddress);
@@ -115,11 +125,14 @@ void Lorimet::findDeviceManual()
 
     if (m_iDirectPass == 1) {
         m_iDirectPass = 0;
-        if (!m_lstDirectQueue.isEmpty())
+        if (!m_lstDirectQueue.isEmpty()) {
             QTimer::singleShot(5, this, &Lorimet::findDeviceManual);
+            m_bDirectRequestsRunning = true;
+        }
     } else {
         QTimer::singleShot(295, this, &Lorimet::findDeviceManual);
         m_iDirectPass = 1;
+        m_bDirectRequestsRunning = true;
     }
 }
 
@@ -156,7 +169,7 @@ void Lorimet::on_pbManualSearch_clicked()
         m_lstIpList.clear();
         m_lstDirectQueue.clear();
         m_lstIpList.append(sText);
-        findDeviceManual();
+        startDirectRequests();
         m_bAddFoundToList = true;
         return;
     }
@@ -169,7 +182,7 @@ void Lorimet::on_pbManualSearch_clicked()
         m_lstDirectQueue.clear();
         for (int v = m_iMinVal; v < m_iMaxVal; ++v)
             m_lstDirectQueue.append(m_sRangePrefix + QString::number(v));
-        findDeviceManual();
+        startDirectRequests();
 
         ui->twDevices->setEnabled(false);
         ui->twDevices->clearSelection();

@@ -55,6 +55,7 @@ private slots:
     void requestsAndOrder();
     void largeSiteIsFoundWhole();
     void wildcardSearch();
+    void oneChainOfDirectRequests();
     void invalidManualInput_data();
     void invalidManualInput();
 
@@ -179,14 +180,19 @@ void tst_SearchWorkflow::largeSiteIsFoundWhole()
 
 void tst_SearchWorkflow::wildcardSearch()
 {
+    // Each address of the range answers in a batch of its own; the list must still be in
+    // numeric order (.9 before .10), not text order.
     TestSite site;
-    QVERIFY2(site.start(R"({"devices": [
-        {"type": "ZIZ", "ip": "192.168.5.11", "description": "Pult"}],
-        "defaults": {"mask": "255.255.255.0"}})"),
+    QVERIFY2(site.start(R"({"defaults": {"mask": "255.255.255.0", "behaviour": {"subnetBroadcastsOnly": true}},
+        "devices": [
+        {"type": "ZIZ", "ip": "192.168.5.10", "description": "Pult 10"},
+        {"type": "ZIZ", "ip": "192.168.5.9", "description": "Pult 9"},
+        {"type": "ZIZ", "ip": "192.168.5.11", "description": "Pult 11"}]})"),
              qPrintable(site.errorString()));
 
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nMIN_VAL=10\nMAX_VAL=13\n");
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nMIN_VAL=9\nMAX_VAL=12\n");
     QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
+    QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("Kein Gerät gefunden."));
 
     m_pPrompt->lstTexts << QStringLiteral("192.168.5.*");
     widget<QPushButton>("pbManualSearch")->click();
@@ -197,8 +203,9 @@ void tst_SearchWorkflow::wildcardSearch()
 
     QTRY_VERIFY_WITH_TIMEOUT(widget<QTreeWidget>("twDevices")->isEnabled(), 3000);
     QCOMPARE(listedTree(widget<QTreeWidget>("twDevices")),
-             QStringList({QStringLiteral("Kestrel/Rurovizudad"), QStringLiteral("  192.168.5.11|Pult")}));
-    QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("1 Gerät gefunden."));
+             QStringList({QStringLiteral("Kestrel/Rurovizudad"), QStringLiteral("  192.168.5.9|Pult 9"),
+                          QStringLiteral("  192.168.5.10|Pult 10"), QStringLiteral("  192.168.5.11|Pult 11")}));
+    QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("3 Geräte gefunden."));
 
     // The next manual search offers the wildcard typed before; closing stores it.
     m_pPrompt->lstRecords.clear();
@@ -210,6 +217,42 @@ void tst_SearchWorkflow::wildcardSearch()
     QFile file(m_pDir->filePath(QStringLiteral("settings.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("IP_MANUAL=192.168.5.*"));
+}
+
+void tst_SearchWorkflow::oneChainOfDirectRequests()
+{
+    // The direct list outlasts the search's button lock; a single-address search started
+    // meanwhile must join the running chain, not start a second one beside it.
+    QByteArray baDevices;
+    QStringList lstList;
+    for (int i = 20; i <= 33; ++i) {
+        baDevices += QStringLiteral("%1{\"type\": \"WXF\", \"ip\": \"192.168.0.%2\"}")
+                         .arg(baDevices.isEmpty() ? QString() : QStringLiteral(","), QString::number(i))
+                         .toLatin1();
+        lstList << QStringLiteral("192.168.0.%1").arg(i);
+    }
+    TestSite site;
+    QVERIFY2(site.start("{\"devices\": [" + baDevices + "]}"), qPrintable(site.errorString()));
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nIP_LIST=\"" + lstList.join(QLatin1Char(',')).toLatin1() + "\"\n");
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
+    m_pPrompt->lstTexts << QStringLiteral("192.168.0.33");
+    widget<QPushButton>("pbManualSearch")->click();
+    QTest::qWait(1500);
+
+    QList<TestSite::Record> lstDirect;
+    for (const TestSite::Record& record : site.records()) {
+        if (record.sDevice != QLatin1String("*"))
+            lstDirect << record;
+    }
+    QVERIFY(lstDirect.size() > 20);
+    for (int i = 0; i < lstDirect.size(); ++i) {
+        const QByteArray baExpected = i % 2 == 0 ? QByteArray("(ID:?)") : QByteArray("(CU)(ID:?)");
+        QVERIFY2(lstDirect.at(i).baData == baExpected, qPrintable(QStringLiteral("request %1").arg(i)));
+        if (i % 2 == 1) {
+            QCOMPARE(lstDirect.at(i).destination, lstDirect.at(i - 1).destination);
+            QVERIFY(lstDirect.at(i).iMs - lstDirect.at(i - 1).iMs >= 280);
+        }
+    }
 }
 
 void tst_SearchWorkflow::invalidManualInput_data()
