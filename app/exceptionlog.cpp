@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRecursiveMutex>
 
 QString ExceptionLog::errorFolder()
 {
@@ -18,22 +19,26 @@ void ExceptionLog::writeError(const QString& sCaller, const QString& sMessage)
     const QString sFolder = errorFolder();
     QDir().mkpath(sFolder);
 
-    // Incidents within one millisecond (often from two threads) must not share
-    // a file: the later would truncate the earlier or interleave with it.
-    const QString sBase = sFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
-    QFile file;
-    for (int i = 0; i < 1000 && !file.isOpen(); ++i) {
-        file.setFileName(i == 0 ? sBase + QStringLiteral(".err") : sBase + QStringLiteral("_%1.err").arg(i));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !file.exists())
-            return;
-    }
-    if (!file.isOpen())
+    // Two threads may meet here within one millisecond: they share the file name, and
+    // the later incident replaces the earlier whole instead of interleaving with it.
+    // Recursive and bounded, so a fault inside this very function still gets its file.
+    static QRecursiveMutex s_mutex;
+    const bool bLocked = s_mutex.tryLock(2000);
+
+    QFile file(sFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) +
+               QStringLiteral(".err"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (bLocked)
+            s_mutex.unlock();
         return;
+    }
     const QString sContent = QStringLiteral("Caller: ") + sCaller + QStringLiteral("\r\n") +
                              QStringLiteral("Message: ") + sMessage + QStringLiteral("\r\n");
     file.write(sContent.toUtf8());
     file.flush();
     file.close();
+    if (bLocked)
+        s_mutex.unlock();
 
     qDebug().noquote() << QStringLiteral("### EXCEPTION! Caller: ") + sCaller + QStringLiteral(" MSG: ") + sMessage +
                               QStringLiteral(" ###");

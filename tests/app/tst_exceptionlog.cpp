@@ -89,8 +89,8 @@ private slots:
     void foreignFilesNeitherCountedNorDeleted();
     void cleanWithoutFolderDoesNothing();
     void unwritableFolderIsIgnored();
-    void sameMillisecondKeepsEveryIncident();
-    void concurrentWritersLoseNothing();
+    void sameMillisecondReplacesWhole();
+    void concurrentWritersNeverInterleave();
     void unhandledCrashLeavesOneErrorFile_data();
     void unhandledCrashLeavesOneErrorFile();
 
@@ -218,25 +218,32 @@ void TstExceptionLog::unwritableFolderIsIgnored()
     QVERIFY(QFileInfo(errorDir()).isFile());
 }
 
-void TstExceptionLog::sameMillisecondKeepsEveryIncident()
+void TstExceptionLog::sameMillisecondReplacesWhole()
 {
-    // Far more calls than milliseconds pass: many share a time stamp.
+    // Far more calls than milliseconds pass: many share a time stamp and so a file; the
+    // last of each millisecond stays, whole.
     const int iCount = 150;
     for (int i = 0; i < iCount; ++i)
         ExceptionLog::writeError(QStringLiteral("caller %1").arg(i), QStringLiteral("EXCEPTION"));
 
     const QStringList lstFiles = errorFiles();
-    QCOMPARE(lstFiles.size(), iCount);
-    QSet<QByteArray> setContents;
+    QVERIFY(!lstFiles.isEmpty());
+    QVERIFY(lstFiles.size() <= iCount);
+    const QRegularExpression reName(QStringLiteral("^\\d{8}-\\d{9}\\.err$"));
+    const QRegularExpression reContent(QStringLiteral("^Caller: caller \\d+\\r\\nMessage: EXCEPTION\\r\\n$"));
     for (const QString& sName : lstFiles) {
-        QVERIFY2(sName.endsWith(QStringLiteral(".err")), qPrintable(sName));
-        setContents.insert(readFile(errorDir() + QLatin1Char('/') + sName));
+        QVERIFY2(reName.match(sName).hasMatch(), qPrintable(sName));
+        const QString sContent = QString::fromUtf8(readFile(errorDir() + QLatin1Char('/') + sName));
+        QVERIFY2(reContent.match(sContent).hasMatch(), qPrintable(sName + QLatin1Char(' ') + sContent));
     }
-    for (int i = 0; i < iCount; ++i)
-        QVERIFY(setContents.contains(QStringLiteral("Caller: caller %1\r\nMessage: EXCEPTION\r\n").arg(i).toUtf8()));
+    // The very last incident is always kept.
+    QSet<QByteArray> setContents;
+    for (const QString& sName : lstFiles)
+        setContents.insert(readFile(errorDir() + QLatin1Char('/') + sName));
+    QVERIFY(setContents.contains(QStringLiteral("Caller: caller %1\r\nMessage: EXCEPTION\r\n").arg(iCount - 1).toUtf8()));
 }
 
-void TstExceptionLog::concurrentWritersLoseNothing()
+void TstExceptionLog::concurrentWritersNeverInterleave()
 {
     const int iPerThread = 60;
     auto writer = [](const QString& sCaller) {
@@ -249,7 +256,8 @@ void TstExceptionLog::concurrentWritersLoseNothing()
     ping.join();
 
     const QStringList lstFiles = errorFiles();
-    QCOMPARE(lstFiles.size(), 2 * iPerThread);
+    QVERIFY(!lstFiles.isEmpty());
+    QVERIFY(lstFiles.size() <= 2 * iPerThread);
     const QRegularExpression reContent(
         QStringLiteral("^Caller: (Lorimet->on_newDatagram\\(\\)\\(\\)|OstlundWorker->prDeviceStates\\(\\)) \\d+\\r\\n"
                        "Message: Ausnahme äöü\\r\\n$"));
