@@ -224,7 +224,8 @@ void Lorimet::fillParameterTexts()
 {
     // Identification keys; the configuration keys join with the configuration view.
     m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::DeviceType), tr("Gerätetyp"), QString());
-    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::LocalIp), tr("IP-Adresse"), tr("IP-Adresse des Gerätes"));
+    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::LocalIp), tr("IP-Adresse"),
+                                      tr("IP-Adresse des Gerätes"));
     m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::HwVersion), tr("Hardware"), QString());
     m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::SwVersion), tr("Software"), QString());
     m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::Description), tr("Beschreibung"), QString());

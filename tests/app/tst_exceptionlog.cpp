@@ -240,7 +240,8 @@ void TstExceptionLog::sameMillisecondReplacesWhole()
     QSet<QByteArray> setContents;
     for (const QString& sName : lstFiles)
         setContents.insert(readFile(errorDir() + QLatin1Char('/') + sName));
-    QVERIFY(setContents.contains(QStringLiteral("Caller: caller %1\r\nMessage: EXCEPTION\r\n").arg(iCount - 1).toUtf8()));
+    QVERIFY(
+        setContents.contains(QStringLiteral("Caller: caller %1\r\nMessage: EXCEPTION\r\n").arg(iCount - 1).toUtf8()));
 }
 
 void TstExceptionLog::concurrentWritersNeverInterleave()

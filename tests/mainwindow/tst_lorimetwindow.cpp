@@ -253,8 +253,13 @@ void tst_LorimetWindow::unparsedValuesAreUsedUnchecked()
 {
     // Keys in another case are the same keys; what does not parse reads 0 or true.
     auto pWindow = makeWindow("[search]\ntimeout=abc\nping_active=no\nmin_val=7\n");
-    auto* pTimer = pWindow->findChildren<QTimer*>().value(0);
+    // The search timer is the first of the window's own timers; abc makes it 0 ms, so the
+    // search is over at once.
+    auto* pTimer = pWindow->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly).value(0);
     QVERIFY(pTimer);
+    QCOMPARE(pTimer->interval(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!pTimer->isActive(), 200);
+    QVERIFY(!pWindow->findChild<QProgressBar*>(QStringLiteral("pbSearchStatus"))->isVisibleTo(pWindow.get()));
     QVERIFY(pWindow->close());
     const QString sContent = QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini"))));
     QVERIFY2(sContent.contains(QLatin1String("timeout=0\n")), qPrintable(sContent));

@@ -233,7 +233,8 @@ void tst_SearchWorkflow::oneChainOfDirectRequests()
     }
     TestSite site;
     QVERIFY2(site.start("{\"devices\": [" + baDevices + "]}"), qPrintable(site.errorString()));
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nIP_LIST=\"" + lstList.join(QLatin1Char(',')).toLatin1() + "\"\n");
+    m_pWindow =
+        makeWindow("[SEARCH]\nPING_ACTIVE=false\nIP_LIST=\"" + lstList.join(QLatin1Char(',')).toLatin1() + "\"\n");
     QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
     m_pPrompt->lstTexts << QStringLiteral("192.168.0.33");
     widget<QPushButton>("pbManualSearch")->click();
