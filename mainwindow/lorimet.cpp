@@ -208,18 +208,6 @@ bool Lorimet::bindSocket()
     return true;
 }
 
-void Lorimet::startFirstSearch()
-{
-    statusBar()->showMessage(QStringLiteral("Initialisierung..."));
-    findDevicesBroadcast();
-    statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
-    GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
-                        .arg(QLatin1String(Protocol::kBroadcastAddress))
-                        .arg(Protocol::kPort));
-    startDirectRequests();
-    m_pSearchTimer->start(m_iTimeout / 10);
-}
-
 void Lorimet::fillParameterTexts()
 {
     // Identification keys; the configuration keys join with the configuration view.

@@ -90,6 +90,7 @@ private:
     void collectLocalAddresses();
     bool bindSocket();
     void startFirstSearch();
+    void sendSearchRequests();
     void rebuildDeviceTree();
     void startDirectRequests();
     void appendToPane(const QString& sLine);

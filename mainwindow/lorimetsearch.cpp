@@ -36,6 +36,24 @@ bool isWildcardAddress(const QString& sText)
 }
 } // namespace
 
+// The first search at start-up: the automatic search without its list and selection steps.
+void Lorimet::startFirstSearch()
+{
+    statusBar()->showMessage(QStringLiteral("Initialisierung..."));
+    sendSearchRequests();
+    statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
+}
+
+// Both broadcast passes, the direct requests and the end detection of an automatic search.
+void Lorimet::sendSearchRequests()
+{
+    GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
+                        .arg(QLatin1String(Protocol::kBroadcastAddress), QString::number(Protocol::kPort)));
+    findDevicesBroadcast();
+    startDirectRequests();
+    m_pSearchTimer->start(m_iTimeout / 10);
+}
+
 void Lorimet::on_pbSearch_clicked()
 {
     GlobalData::log(QStringLiteral(">>INFO: Automatic search clicked."));
@@ -52,12 +70,7 @@ void Lorimet::on_pbSearch_clicked()
     m_mapHandlers.clear();
     m_iFoundDevices = 0;
 
-    GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
-                        .arg(QLatin1String(Protocol::kBroadcastAddress))
-                        .arg(Protocol::kPort));
-    findDevicesBroadcast();
-    startDirectRequests();
-    m_pSearchTimer->start(m_iTimeout / 10);
+    sendSearchRequests();
     statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
 
     ui->lDevicePic->clear();

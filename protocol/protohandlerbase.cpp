@@ -305,6 +305,11 @@ void ProtoHandlerBase::sendDatagram(QUdpSocket* pSocket, const QString& sIp, con
         qWarning() << "datagram to" << sIp << "not sent:" << pSocket->errorString();
 }
 
+void ProtoHandlerBase::requestConfig(QUdpSocket* pSocket, const QString& sIp)
+{
+    sendConfigRequest(pSocket, sIp);
+}
+
 void ProtoHandlerBase::sendConfigRequest(QUdpSocket* pSocket, const QString& sIp)
 {
     sendDatagram(pSocket, sIp, configRequest());

@@ -24,7 +24,8 @@ public:
     explicit ProtoHandlerBase(QObject* pParent = nullptr);
     ~ProtoHandlerBase() override;
 
-    virtual void requestConfig(QUdpSocket* pSocket, const QString& sIp) = 0;
+    // The standard request "(CF:?)" to the device; the gateway has its own.
+    virtual void requestConfig(QUdpSocket* pSocket, const QString& sIp);
     virtual void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) = 0;
     virtual bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) = 0;
     virtual QStringList getOptions(int iType) const = 0;

@@ -8,11 +8,6 @@ using namespace Protocol;
 
 ProtoHandlerKestrel::ProtoHandlerKestrel(QObject* pParent) : ProtoHandlerBase(pParent) {}
 
-void ProtoHandlerKestrel::requestConfig(QUdpSocket* pSocket, const QString& sIp)
-{
-    sendConfigRequest(pSocket, sIp);
-}
-
 void ProtoHandlerKestrel::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)

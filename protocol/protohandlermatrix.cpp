@@ -11,11 +11,6 @@ ProtoHandlerMatrix::ProtoHandlerMatrix(const QString& sImage, QObject* pParent)
 {
 }
 
-void ProtoHandlerMatrix::requestConfig(QUdpSocket* pSocket, const QString& sIp)
-{
-    sendConfigRequest(pSocket, sIp);
-}
-
 void ProtoHandlerMatrix::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)

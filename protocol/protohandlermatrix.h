@@ -9,7 +9,6 @@ class ProtoHandlerMatrix : public ProtoHandlerBase
     Q_OBJECT
 
 public:
-    void requestConfig(QUdpSocket* pSocket, const QString& sIp) override;
     void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) override;
     bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) override;
     QStringList getOptions(int iType) const override;

@@ -17,11 +17,6 @@ const QStringList kProtocolTexts = {QStringLiteral("ETHERNET"), QStringLiteral("
 
 ProtoHandlerMerlin::ProtoHandlerMerlin(QObject* pParent) : ProtoHandlerBase(pParent) {}
 
-void ProtoHandlerMerlin::requestConfig(QUdpSocket* pSocket, const QString& sIp)
-{
-    sendConfigRequest(pSocket, sIp);
-}
-
 void ProtoHandlerMerlin::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)

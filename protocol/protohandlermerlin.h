@@ -10,7 +10,6 @@ class ProtoHandlerMerlin : public ProtoHandlerBase
 public:
     explicit ProtoHandlerMerlin(QObject* pParent = nullptr);
 
-    void requestConfig(QUdpSocket* pSocket, const QString& sIp) override;
     void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) override;
     bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) override;
     QStringList getOptions(int iType) const override;

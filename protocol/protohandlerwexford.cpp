@@ -15,11 +15,6 @@ const QStringList kModuleTexts = {QStringLiteral("NONE"), QStringLiteral("INPUT_
 
 ProtoHandlerWexford::ProtoHandlerWexford(QObject* pParent) : ProtoHandlerBase(pParent) {}
 
-void ProtoHandlerWexford::requestConfig(QUdpSocket* pSocket, const QString& sIp)
-{
-    sendConfigRequest(pSocket, sIp);
-}
-
 void ProtoHandlerWexford::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)
