@@ -4,6 +4,7 @@
 #include "lorimet.h"
 #include "scriptedprompt.h"
 #include "testnetwork.h"
+#include "testwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,16 +48,13 @@ void tst_DatagramDispatch::initTestCase()
     // One log file for the whole program: the logger is opened once per process.
     m_pDir = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_pDir->path());
-    QFile file(m_pDir->filePath(QStringLiteral("settings.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "[APPLICATION]\nDEBUG=1\nANALYZE=true\nAnalyzeHex=true\nTEST_BUTTON=true\n[SEARCH]\nPING_ACTIVE=false\n");
 }
 
 void tst_DatagramDispatch::init()
 {
-    m_pWindow =
-        std::make_unique<Lorimet>(m_pDir->filePath(QStringLiteral("settings.ini")), std::make_unique<ScriptedPrompt>());
+    m_pWindow = TestWindow::create(
+        m_pDir->path(),
+        "[APPLICATION]\nDEBUG=1\nANALYZE=true\nAnalyzeHex=true\nTEST_BUTTON=true\n[SEARCH]\nPING_ACTIVE=false\n");
     // Let the start-up search end on the empty site before anything is sent.
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("Kein Gerät gefunden."), 3000);
     widget<QTextBrowser>("tbDatagram")->clear();

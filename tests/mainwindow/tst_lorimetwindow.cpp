@@ -3,6 +3,7 @@
 #include "lorimet.h"
 #include "scriptedprompt.h"
 #include "testnetwork.h"
+#include "testwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,12 +115,7 @@ void tst_LorimetWindow::cleanup()
 
 std::unique_ptr<Lorimet> tst_LorimetWindow::makeWindow(const QByteArray& baSettings)
 {
-    const QString sPath = m_pDir->filePath(QStringLiteral("settings.ini"));
-    if (!baSettings.isNull())
-        writeFile(sPath, baSettings);
-    auto pPrompt = std::make_unique<ScriptedPrompt>();
-    m_pPrompt = pPrompt.get();
-    return std::make_unique<Lorimet>(sPath, std::move(pPrompt));
+    return TestWindow::create(m_pDir->path(), baSettings, &m_pPrompt);
 }
 
 void tst_LorimetWindow::initialWidgets_data()

@@ -3,6 +3,7 @@
 #include "scriptedprompt.h"
 #include "testnetwork.h"
 #include "testsite.h"
+#include "testwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,12 +34,8 @@ void tst_SearchTwoInterfaces::eachInterfaceGetsEachPass()
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    const QString sSettings = dir.filePath(QStringLiteral("settings.ini"));
-    QFile file(sSettings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[SEARCH]\nPING_ACTIVE=false\n");
-    file.close();
-    Lorimet window(sSettings, std::make_unique<ScriptedPrompt>());
+    const std::unique_ptr<Lorimet> pWindow = TestWindow::create(dir.path(), "[SEARCH]\nPING_ACTIVE=false\n");
+    Lorimet& window = *pWindow;
 
     QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), QStringLiteral("2 Geräte gefunden."), 5000);
     auto* pTree = window.findChild<QTreeWidget*>(QStringLiteral("twDevices"));

@@ -4,6 +4,7 @@
 #include "scriptedprompt.h"
 #include "testnetwork.h"
 #include "testsite.h"
+#include "testwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,14 +90,7 @@ void tst_SearchWorkflow::cleanup()
 
 std::unique_ptr<Lorimet> tst_SearchWorkflow::makeWindow(const QByteArray& baSettings)
 {
-    const QString sPath = m_pDir->filePath(QStringLiteral("settings.ini"));
-    QFile file(sPath);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(baSettings);
-    file.close();
-    auto pPrompt = std::make_unique<ScriptedPrompt>();
-    m_pPrompt = pPrompt.get();
-    return std::make_unique<Lorimet>(sPath, std::move(pPrompt));
+    return TestWindow::create(m_pDir->path(), baSettings, &m_pPrompt);
 }
 
 void tst_SearchWorkflow::startupSearchListsTheWholeSite()
