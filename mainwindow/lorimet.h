@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "parametertexts.h"
+#include "searchchain.h"
 
 namespace Ui {
 class LorimetClass;
@@ -141,12 +142,11 @@ private:
 
     int m_iFoundDevices = 0;
     int m_iBroadcastPass = 0;
-    int m_iDirectPass = 0;
     int m_iSearchTicks = 0;
-    QStringList m_lstDirectQueue;
+    SearchChain m_searchChain;
     QString m_sRangePrefix;
     bool m_bAddFoundToList = false;
-    bool m_bDirectRequestsRunning = false;
+    bool m_bRangeSearchRunning = false;
 
     bool m_bProductionMode = false;
     ParameterTexts m_parameterTexts;

@@ -51,7 +51,7 @@ void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString s
         m_mapHandlers.insert(sIp, pHandler);
     }
 
-    if (m_bAddFoundToList) {
+    if (m_bAddFoundToList || m_bRangeSearchRunning) {
         m_lstIpList.append(sIp);
         m_lstIpList.removeDuplicates();
         m_bAddFoundToList = false;

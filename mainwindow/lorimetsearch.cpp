@@ -115,38 +115,23 @@ void Lorimet::findDevicesBroadcast()
 // chain go on (with whatever the queue now holds) instead of starting a second one.
 void Lorimet::startDirectRequests()
 {
-    if (!m_bDirectRequestsRunning)
+    if (!m_searchChain.isRunning())
         findDeviceManual();
 }
 
 void Lorimet::findDeviceManual()
 {
-    m_bDirectRequestsRunning = false;
-    if (m_lstDirectQueue.isEmpty())
-        m_lstDirectQueue = m_lstIpList;
-    if (m_lstDirectQueue.isEmpty())
-        return;
-
-    const QString sAddress = m_iDirectPass == 1 ? m_lstDirectQueue.takeFirst() : m_lstDirectQueue.first();
-    if (parsesAsAddress(sAddress)) {
+    m_searchChain.setList(m_lstIpList);
+    const SearchChain::Step step = m_searchChain.next();
+    if (!step.sAddress.isEmpty() && parsesAsAddress(step.sAddress)) {
         GlobalData::log(
-            QStringLiteral(">>INFO: searching manually %1:%2...").arg(sAddress, QString::number(Protocol::kPort)));
-        sendUdp(QString::fromLatin1(m_iDirectPass == 1 ? Protocol::identificationRequestUnicast()
-                                                       : Protocol::identificationRequest()),
-                sAddress);
+            QStringLiteral(">>INFO: searching manually %1:%2...").arg(step.sAddress, QString::number(Protocol::kPort)));
+        sendUdp(QString::fromLatin1(step.bSecond ? Protocol::identificationRequestUnicast()
+                                                 : Protocol::identificationRequest()),
+                step.sAddress);
     }
-
-    if (m_iDirectPass == 1) {
-        m_iDirectPass = 0;
-        if (!m_lstDirectQueue.isEmpty()) {
-            QTimer::singleShot(5, this, &Lorimet::findDeviceManual);
-            m_bDirectRequestsRunning = true;
-        }
-    } else {
-        QTimer::singleShot(295, this, &Lorimet::findDeviceManual);
-        m_iDirectPass = 1;
-        m_bDirectRequestsRunning = true;
-    }
+    if (step.iNextDelayMs >= 0)
+        QTimer::singleShot(step.iNextDelayMs, this, &Lorimet::findDeviceManual);
 }
 
 void Lorimet::on_SearchCompleted()
@@ -179,9 +164,8 @@ void Lorimet::on_pbManualSearch_clicked()
         return;
 
     if (parsesAsAddress(sText)) {
-        m_lstIpList.clear();
-        m_lstDirectQueue.clear();
-        m_lstIpList.append(sText);
+        m_lstIpList = QStringList{sText};
+        m_searchChain.replaceQueue(m_lstIpList);
         startDirectRequests();
         m_bAddFoundToList = true;
         return;
@@ -192,9 +176,12 @@ void Lorimet::on_pbManualSearch_clicked()
         const QStringList lstParts = sText.split(QLatin1Char('.'));
         m_sRangePrefix =
             lstParts.at(0) + QLatin1Char('.') + lstParts.at(1) + QLatin1Char('.') + lstParts.at(2) + QLatin1Char('.');
-        m_lstDirectQueue.clear();
+        QStringList lstRange;
         for (int v = m_iMinVal; v < m_iMaxVal; ++v)
-            m_lstDirectQueue.append(m_sRangePrefix + QString::number(v));
+            lstRange.append(m_sRangePrefix + QString::number(v));
+        m_searchChain.replaceQueue(lstRange);
+        // Devices answering the very first request of the range join the direct list too.
+        m_bRangeSearchRunning = true;
         startDirectRequests();
 
         ui->twDevices->setEnabled(false);
@@ -206,7 +193,7 @@ void Lorimet::on_pbManualSearch_clicked()
 
         ui->pbSearchStatus->setValue(0);
         ui->pbSearchStatus->show();
-        ui->pbSearchStatus->setMaximum(m_lstDirectQueue.size());
+        ui->pbSearchStatus->setMaximum(m_searchChain.pendingCount());
 
         ui->pbSearch->setEnabled(false);
         ui->pbManualSearch->setEnabled(false);
@@ -223,11 +210,11 @@ void Lorimet::on_pbManualSearch_clicked()
 
 void Lorimet::on_SearchRangeTimer()
 {
-    m_bAddFoundToList = true;
     const int iMaximum = ui->pbSearchStatus->maximum();
-    ui->pbSearchStatus->setValue(iMaximum - m_lstDirectQueue.size());
+    ui->pbSearchStatus->setValue(qMax(0, iMaximum - m_searchChain.pendingCount()));
     if (ui->pbSearchStatus->value() != iMaximum)
         return;
+    m_bRangeSearchRunning = false;
     m_bAddFoundToList = false;
     m_pSearchRangeTimer->stop();
     ui->pbSearchStatus->hide();

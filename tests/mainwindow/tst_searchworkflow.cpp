@@ -215,39 +215,62 @@ void tst_SearchWorkflow::wildcardSearch()
 
 void tst_SearchWorkflow::oneChainOfDirectRequests()
 {
-    // The direct list outlasts the search's button lock; a single-address search started
-    // meanwhile must join the running chain, not start a second one beside it.
-    QByteArray baDevices;
+    // A single address typed while the start-up chain waits between the two requests of one
+    // address: that address still gets its second request, then the typed one is asked twice,
+    // and no second chain runs beside the first.
+    QByteArray baDevices = "{\"type\": \"WXF\", \"ip\": \"192.168.0.40\"}";
     QStringList lstList;
     for (int i = 20; i <= 33; ++i) {
-        baDevices += QStringLiteral("%1{\"type\": \"WXF\", \"ip\": \"192.168.0.%2\"}")
-                         .arg(baDevices.isEmpty() ? QString() : QStringLiteral(","), QString::number(i))
-                         .toLatin1();
+        baDevices += QStringLiteral(",{\"type\": \"WXF\", \"ip\": \"192.168.0.%1\"}").arg(i).toLatin1();
         lstList << QStringLiteral("192.168.0.%1").arg(i);
     }
     TestSite site;
     QVERIFY2(site.start("{\"devices\": [" + baDevices + "]}"), qPrintable(site.errorString()));
-    m_pWindow =
-        makeWindow("[SEARCH]\nPING_ACTIVE=false\nIP_LIST=\"" + lstList.join(QLatin1Char(',')).toLatin1() + "\"\n");
-    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
-    m_pPrompt->lstTexts << QStringLiteral("192.168.0.33");
-    widget<QPushButton>("pbManualSearch")->click();
-    QTest::qWait(1500);
+    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\nIP_LIST=\"" +
+                           lstList.join(QLatin1Char(',')).toLatin1() + "\"\n");
 
-    QList<TestSite::Record> lstDirect;
-    for (const TestSite::Record& record : site.records()) {
-        if (record.sDevice != QLatin1String("*"))
-            lstDirect << record;
-    }
-    QVERIFY(lstDirect.size() > 20);
+    auto directRequests = [&site]() {
+        QList<TestSite::Record> lstDirect;
+        for (const TestSite::Record& record : site.records()) {
+            if (record.sDevice != QLatin1String("*"))
+                lstDirect << record;
+        }
+        return lstDirect;
+    };
+    // Wait for the moment right after a first request, well inside its 295 ms.
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
+    QString sWaiting;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&]() {
+            const QList<TestSite::Record> lstDirect = directRequests();
+            if (lstDirect.isEmpty() || lstDirect.last().baData != "(ID:?)" ||
+                TestSite::monotonicMs() - lstDirect.last().iMs > 100)
+                return false;
+            sWaiting = lstDirect.last().destination.toString();
+            return true;
+        }(),
+        5000);
+    m_pPrompt->lstTexts << QStringLiteral("192.168.0.40");
+    widget<QPushButton>("pbManualSearch")->click();
+    QTest::qWait(1000);
+
+    const QList<TestSite::Record> lstDirect = directRequests();
+    QStringList lstOrder;
     for (int i = 0; i < lstDirect.size(); ++i) {
         const QByteArray baExpected = i % 2 == 0 ? QByteArray("(ID:?)") : QByteArray("(CU)(ID:?)");
         QVERIFY2(lstDirect.at(i).baData == baExpected, qPrintable(QStringLiteral("request %1").arg(i)));
         if (i % 2 == 1) {
             QCOMPARE(lstDirect.at(i).destination, lstDirect.at(i - 1).destination);
             QVERIFY(lstDirect.at(i).iMs - lstDirect.at(i - 1).iMs >= 280);
+        } else {
+            lstOrder << lstDirect.at(i).destination.toString();
         }
     }
+    QVERIFY(lstDirect.size() % 2 == 0);
+    const int iWaiting = lstOrder.indexOf(sWaiting);
+    QVERIFY(iWaiting >= 0);
+    QCOMPARE(lstOrder.mid(0, iWaiting + 1).join(QLatin1Char(' ')), lstList.mid(0, iWaiting + 1).join(QLatin1Char(' ')));
+    QCOMPARE(lstOrder.mid(iWaiting + 1), QStringList{QStringLiteral("192.168.0.40")});
 }
 
 void tst_SearchWorkflow::invalidManualInput_data()

@@ -3,11 +3,15 @@
 #include <QMap>
 #include <QString>
 
-// German display names, descriptions and short keys of the parameter keys, and
-// the display texts of option values in both directions.
+// Display names, descriptions and short keys of the parameter keys, and the
+// display texts of option values in both directions. The texts are German and
+// pass through the translator under the main window's context "Lorimet".
 class ParameterTexts
 {
 public:
+    // The complete table of every key and option the devices know.
+    void fillStandard();
+
     void addParameterText(const QString& sKey, const QString& sName, const QString& sDescription);
     void addOptionText(const QString& sValue, const QString& sText);
 
@@ -16,6 +20,9 @@ public:
     QString parameterShortKey(const QString& sKey) const { return m_mapShortKeys.value(sKey); }
     QString optionText(const QString& sValue) const { return m_mapOptionTexts.value(sValue); }
     QString optionValue(const QString& sText) const { return m_mapOptionValues.value(sText); }
+
+    // " (deaktiviert)", translated: the mark of an address whose 0.0.0.0 means off.
+    static QString disabledSuffix();
 
 private:
     QMap<QString, QString> m_mapNames;
