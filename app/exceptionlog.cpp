@@ -1,5 +1,6 @@
 #include "exceptionlog.h"
 
+#include "logcategories.h"
 #include "platformservices.h"
 
 #include <QDateTime>
@@ -40,8 +41,8 @@ void ExceptionLog::writeError(const QString& sCaller, const QString& sMessage)
     if (bLocked)
         s_mutex.unlock();
 
-    qDebug().noquote() << QStringLiteral("### EXCEPTION! Caller: ") + sCaller + QStringLiteral(" MSG: ") + sMessage +
-                              QStringLiteral(" ###");
+    qCDebug(lcCore).noquote() << QStringLiteral("### EXCEPTION! Caller: ") + sCaller + QStringLiteral(" MSG: ") +
+                                     sMessage + QStringLiteral(" ###");
     cleanErrorFolder();
 }
 

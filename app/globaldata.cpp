@@ -10,8 +10,17 @@
 GlobalData* GlobalData::instance()
 {
     // Never destroyed: log calls may come until the very end of the process.
-    static GlobalData* s_pInstance = new GlobalData;
+    static GlobalData* s_pInstance = [] {
+        auto* pData = new GlobalData;
+        pData->m_pLogger = new FileLogger(pData);
+        return pData;
+    }();
     return s_pInstance;
+}
+
+void GlobalData::init(const QString& sFolder)
+{
+    instance()->open(sFolder);
 }
 
 void GlobalData::log(const QString& sLine)
@@ -19,16 +28,15 @@ void GlobalData::log(const QString& sLine)
     instance()->logger()->addToLog(sLine);
 }
 
-GlobalData::GlobalData()
+void GlobalData::open(const QString& sFolder)
 {
-    const QString sWorkDir = QDir::currentPath();
     {
-        AppSettings settings(sWorkDir + QStringLiteral("/settings.ini"));
+        AppSettings settings(sFolder + QStringLiteral("/settings.ini"));
         m_iDebug = settings.readInt(SettingsKeys::Debug, 0);
     }
-    m_pLogger = new FileLogger(this);
+    m_pLogger->closeLog();
     if (m_iDebug > 0) {
-        m_pLogger->setLogDirectory(sWorkDir + QStringLiteral("/logs"));
+        m_pLogger->setLogDirectory(sFolder + QStringLiteral("/logs"));
         m_pLogger->setFileName(QStringLiteral("log_") +
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
                                QStringLiteral(".log"));

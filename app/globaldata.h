@@ -10,6 +10,10 @@ class GlobalData : public QObject
     Q_OBJECT
 
 public:
+    // Reads APPLICATION/DEBUG from sFolder/settings.ini and, when it is above 0, opens a
+    // log file in sFolder/logs; a log opened earlier is closed first. Until the first
+    // call nothing is logged.
+    static void init(const QString& sFolder);
     static GlobalData* instance();
 
     FileLogger* logger() const { return m_pLogger; }
@@ -19,7 +23,8 @@ public:
     static void log(const QString& sLine);
 
 private:
-    GlobalData();
+    GlobalData() = default;
+    void open(const QString& sFolder);
 
     int m_iDebug = 0;
     FileLogger* m_pLogger = nullptr;

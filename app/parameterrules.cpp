@@ -1,1 +1,339 @@
 #include "parameterrules.h"
+
+#include "parametertexts.h"
+
+#include <QCoreApplication>
+
+namespace {
+const char kMsgIpInvalid[] = QT_TRANSLATE_NOOP(
+    "Lorimet", "Die eingegebene IP-Adresse ist ungültig!\nVerwenden Sie folgendes Format: z.B. \"192.168.0.1\"");
+const char kMsgIpReserved[] =
+    QT_TRANSLATE_NOOP("Lorimet", "Die Adresse 192.168.0.199 ist als Default-Adresse reserviert und darf\nnicht "
+                                 "verwendet werden. Bitte geben Sie eine andere Adresse ein.");
+const char kMsgIpInUse[] = QT_TRANSLATE_NOOP(
+    "Lorimet",
+    "Die eingebene IP-Adresse ist bereits durch ein anderes Gerät belegt!\nVerwenden Sie eine andere Adresse!");
+const char kMsgPortInvalid[] =
+    QT_TRANSLATE_NOOP("Lorimet", "Der eingebene Port ist ungültig!\nZulässig sind nur Ports von 1024 bis 65535!\nDie "
+                                 "Ports 9000 und 9004 sind für interne Zwecke reserviert.");
+const char kMsgPortReserved[] = QT_TRANSLATE_NOOP(
+    "Lorimet", "Der eingebene Port ist für interne Zwecke reserviert!\nBitte verwenden Sie einen anderen Port!");
+const char kMsgDeviceAddressInvalid[] =
+    QT_TRANSLATE_NOOP("Lorimet", "Die eingegebene Device-Adresse liegt außerhalb\ndes zulässigen Wertebereichs!");
+const char kMsgTextTooLong[] =
+    QT_TRANSLATE_NOOP("Lorimet", "Die eingegebene Zeichenkette ist zu lang!\nZulässig sind maximal 23 Zeichen!");
+const char kMsgMacInvalid[] = QT_TRANSLATE_NOOP(
+    "Lorimet", "Die eingegebene MAC-Adresse ist ungültig!\nVerwenden Sie folgendes Format: z.B. \"01:02:03:04:05:06\"");
+
+// The address every device has from the factory: a second device there would be unreachable.
+const QString kDefaultIp = QStringLiteral("192.168.0.199");
+const QString kLocalIpKey = QStringLiteral("01_LOCAL_IP");
+const QString kNoAddress = QStringLiteral("0.0.0.0");
+
+constexpr int kMinPort = 1024;
+constexpr int kMaxPort = 65535;
+// Used by the devices themselves: the configuration port and the keyboards' internal port.
+constexpr int kReservedPorts[] = {9000, 9004};
+constexpr int kMinDeviceAddress = 0;
+constexpr int kMaxDeviceAddress = 31;
+// One byte of the 24-byte field stays free for the terminating zero.
+constexpr int kMaxTextLength = 23;
+constexpr int kMacLength = 17;
+
+bool isMacCharacter(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || c == QLatin1Char(':');
+}
+
+QString title()
+{
+    return QCoreApplication::translate("Lorimet", "Parametereingabe");
+}
+
+// Text that is no decimal number counts as 0, as the devices' writers read it.
+int decimalValue(const QString& sText)
+{
+    bool bOk = false;
+    const int iValue = sText.toInt(&bOk, 10);
+    return bOk ? iValue : 0;
+}
+
+// Option lists show display texts where there are some; other codes show the raw values.
+QStringList displayedOptions(const ParameterRules::Context& context)
+{
+    if (context.iType < ParameterRules::FirstOption || !context.pTexts)
+        return context.lstOptions;
+    QStringList lstItems;
+    for (const QString& sOption : context.lstOptions) {
+        const QString sText = context.pTexts->optionText(sOption);
+        lstItems.append(sText.isEmpty() ? sOption : sText);
+    }
+    return lstItems;
+}
+
+ParameterRules::Verdict accepted(const QString& sColumnText, bool bDiffers)
+{
+    ParameterRules::Verdict verdict;
+    verdict.outcome = ParameterRules::Verdict::Accepted;
+    verdict.sColumnText = sColumnText;
+    verdict.bDiffers = bDiffers;
+    return verdict;
+}
+
+ParameterRules::Verdict rejected(const char* pMessage, const QString& sLogLine)
+{
+    ParameterRules::Verdict verdict;
+    verdict.outcome = ParameterRules::Verdict::Rejected;
+    verdict.pMessage = pMessage;
+    verdict.sLogLine = sLogLine;
+    return verdict;
+}
+
+ParameterRules::Verdict ignored()
+{
+    return ParameterRules::Verdict();
+}
+
+QString quoted(const QString& sPrefix, const QString& sInput, const QString& sSuffix)
+{
+    return sPrefix + QLatin1Char('"') + sInput + QLatin1Char('"') + sSuffix;
+}
+
+ParameterRules::Verdict invalidIp(const QString& sInput)
+{
+    return rejected(kMsgIpInvalid,
+                    quoted(QStringLiteral(">>ERR: entered IP address "), sInput, QStringLiteral(" is invalid!")));
+}
+
+ParameterRules::Verdict checkIp(const ParameterRules::Context& context, const QString& sInput)
+{
+    if (!ParameterRules::isDottedIpv4(sInput))
+        return invalidIp(sInput);
+    if (sInput == kDefaultIp)
+        return rejected(kMsgIpReserved, quoted(QStringLiteral(">>ERR: entered IP address "), sInput,
+                                               QStringLiteral(" is reserved as default IP!")));
+    if (context.sKey == kLocalIpKey && context.setListedIps.contains(sInput) && sInput != context.sCurrentIp)
+        return rejected(kMsgIpInUse, quoted(QStringLiteral(">>ERR: entered IP address "), sInput,
+                                            QStringLiteral(" already exists in device list!")));
+    return accepted(sInput, sInput != context.sReference);
+}
+
+ParameterRules::Verdict checkIpOptional(const ParameterRules::Context& context, const QString& sInput)
+{
+    if (!ParameterRules::isDottedIpv4(sInput))
+        return invalidIp(sInput);
+    const QString sColumnText = sInput == kNoAddress ? sInput + ParameterTexts::disabledSuffix() : sInput;
+    return accepted(sColumnText, sInput != context.sReference);
+}
+
+ParameterRules::Verdict checkPort(const ParameterRules::Context& context, const QString& sInput)
+{
+    if (sInput.isEmpty())
+        return ignored();
+    const int iPort = decimalValue(sInput);
+    if (iPort < kMinPort || iPort > kMaxPort)
+        return rejected(kMsgPortInvalid,
+                        quoted(QStringLiteral(">>ERR: entered port "), sInput, QStringLiteral(" is invalid!")));
+    for (int iReserved : kReservedPorts) {
+        if (iPort == iReserved)
+            return rejected(kMsgPortReserved,
+                            quoted(QStringLiteral(">>ERR: entered port "), sInput, QStringLiteral(" is reserved!")));
+    }
+    return accepted(sInput, sInput != context.sReference);
+}
+
+ParameterRules::Verdict checkDeviceAddress(const ParameterRules::Context& context, const QString& sInput)
+{
+    if (sInput.isEmpty())
+        return ignored();
+    const int iAddress = decimalValue(sInput);
+    if (iAddress < kMinDeviceAddress || iAddress > kMaxDeviceAddress)
+        return rejected(kMsgDeviceAddressInvalid,
+                        quoted(QStringLiteral(">>ERR: device address "), sInput, QStringLiteral(" is invalid!")));
+    return accepted(sInput, sInput != context.sReference);
+}
+
+ParameterRules::Verdict checkText(const ParameterRules::Context& context, const QString& sInput)
+{
+    if (sInput.isEmpty())
+        return ignored();
+    if (sInput.size() > kMaxTextLength)
+        return rejected(kMsgTextTooLong,
+                        quoted(QStringLiteral(">>ERR: string "), sInput, QStringLiteral(" is too long!")));
+    // The devices use the no-break space as the space of their descriptions.
+    QByteArray baLatin1 = sInput.toLatin1();
+    baLatin1.replace(' ', '\xA0');
+    const QString sValue = QString::fromLatin1(baLatin1);
+    return accepted(sValue, sValue != context.sReference);
+}
+
+ParameterRules::Verdict checkMac(const ParameterRules::Context& context, const QString& sInput)
+{
+    if (!context.bProductionMode || sInput.isEmpty())
+        return ignored();
+    bool bValid = sInput.size() == kMacLength;
+    for (const QChar c : sInput)
+        bValid = bValid && isMacCharacter(c);
+    if (!bValid)
+        return rejected(kMsgMacInvalid,
+                        quoted(QStringLiteral(">>ERR: MAC address "), sInput, QStringLiteral(" is invalid!")));
+    const QString sValue = sInput.toUpper();
+    return accepted(sValue, sValue != context.sReference);
+}
+
+ParameterRules::Verdict checkOption(const ParameterRules::Context& context, const QString& sInput)
+{
+    if (sInput.isEmpty())
+        return ignored();
+    if (context.iType < ParameterRules::FirstOption)
+        return accepted(sInput, false);
+    // The row shows display texts, so the device's value is compared in its display form.
+    const QString sReferenceText = context.pTexts ? context.pTexts->optionText(context.sReference) : QString();
+    const QString& sReference = sReferenceText.isEmpty() ? context.sReference : sReferenceText;
+    return accepted(sInput, sInput != sReference);
+}
+} // namespace
+
+QString ParameterRules::Verdict::message() const
+{
+    return pMessage ? QCoreApplication::translate("Lorimet", pMessage) : QString();
+}
+
+ParameterRules::Editor ParameterRules::editorFor(const Context& context)
+{
+    Editor editor;
+    const QString sColon = QStringLiteral(":");
+    switch (context.iType) {
+    case Fixed:
+        return editor;
+    case MacAddress:
+        if (!context.bProductionMode)
+            return editor;
+        editor.kind = Editor::TextEntry;
+        editor.sTitle = title();
+        editor.sLabel = context.sName + sColon;
+        editor.sInitialText = context.sShownValue;
+        return editor;
+    case IpAddressOptional: {
+        editor.kind = Editor::TextEntry;
+        editor.sTitle = title();
+        editor.sLabel = context.sName + QCoreApplication::translate("Lorimet", " (0.0.0.0 = deaktiviert):");
+        const QString sSuffix = ParameterTexts::disabledSuffix();
+        editor.sInitialText = context.sShownValue;
+        if (!sSuffix.isEmpty() && editor.sInitialText.endsWith(sSuffix))
+            editor.sInitialText.chop(sSuffix.size());
+        return editor;
+    }
+    case IpAddress:
+        editor.kind = Editor::TextEntry;
+        editor.sTitle = title();
+        editor.sLabel = context.sName + sColon;
+        editor.sInitialText = context.sShownValue;
+        return editor;
+    case Port:
+        editor.kind = Editor::TextEntry;
+        editor.sTitle = title();
+        editor.sLabel = context.sName + QStringLiteral(" (%1...%2):").arg(kMinPort).arg(kMaxPort);
+        editor.sInitialText = context.sShownValue;
+        return editor;
+    case DeviceAddress:
+        editor.kind = Editor::TextEntry;
+        editor.sTitle = title();
+        editor.sLabel = context.sName + QStringLiteral(" (%1...%2):").arg(kMinDeviceAddress).arg(kMaxDeviceAddress);
+        editor.sInitialText = context.sShownValue;
+        return editor;
+    case Text:
+        editor.kind = Editor::TextEntry;
+        editor.sTitle = QCoreApplication::translate("Lorimet", "Texteingabe");
+        editor.sLabel = context.sName + sColon;
+        editor.sInitialText = context.sShownValue;
+        return editor;
+    default:
+        break;
+    }
+
+    // Option codes and every unknown code: a list when the handler has one, else free text.
+    editor.sLabel = context.sName + sColon;
+    editor.lstItems = displayedOptions(context);
+    if (editor.lstItems.isEmpty()) {
+        editor.kind = Editor::TextEntry;
+        editor.sTitle = title();
+        editor.sInitialText = context.sShownValue;
+    } else {
+        editor.kind = Editor::ListSelection;
+        editor.sTitle = QCoreApplication::translate("Lorimet", "Parameterauswahl");
+        editor.iCurrentItem = editor.lstItems.indexOf(context.sShownValue);
+    }
+    return editor;
+}
+
+ParameterRules::Verdict ParameterRules::check(const Context& context, const QString& sInput)
+{
+    const QString sTrimmed = sInput.trimmed();
+    switch (context.iType) {
+    case IpAddress:
+        return checkIp(context, sTrimmed);
+    case IpAddressOptional:
+        return checkIpOptional(context, sTrimmed);
+    case Port:
+        return checkPort(context, sTrimmed);
+    case DeviceAddress:
+        return checkDeviceAddress(context, sTrimmed);
+    case Text:
+        return checkText(context, sTrimmed);
+    case MacAddress:
+        return checkMac(context, sTrimmed);
+    case Fixed:
+        return ignored();
+    default:
+        return checkOption(context, sTrimmed);
+    }
+}
+
+QString ParameterRules::shownValue(int iType, const QString& sValue, const ParameterTexts& texts)
+{
+    if (iType >= FirstOption) {
+        const QString sText = texts.optionText(sValue);
+        if (!sText.isEmpty())
+            return sText;
+    }
+    if (iType == IpAddressOptional && sValue == kNoAddress)
+        return sValue + ParameterTexts::disabledSuffix();
+    return sValue;
+}
+
+QString ParameterRules::rawValue(int iType, const QString& sShown, const ParameterTexts& texts)
+{
+    if (iType >= FirstOption) {
+        const QString sValue = texts.optionValue(sShown);
+        if (!sValue.isEmpty())
+            return sValue;
+    }
+    // The mark of a switched-off address is display only; the handler needs the address itself.
+    if (iType == IpAddressOptional) {
+        const QString sSuffix = ParameterTexts::disabledSuffix();
+        if (!sSuffix.isEmpty() && sShown.endsWith(sSuffix))
+            return sShown.left(sShown.size() - sSuffix.size());
+    }
+    return sShown;
+}
+
+bool ParameterRules::isDottedIpv4(const QString& sText)
+{
+    const QStringList lstParts = sText.split(QLatin1Char('.'));
+    if (lstParts.size() != 4)
+        return false;
+    for (const QString& sPart : lstParts) {
+        // A leading zero would let "192.168.000.199" slip past the checks on the canonical forms.
+        if (sPart.isEmpty() || sPart.size() > 3 || (sPart.size() > 1 && sPart.at(0) == QLatin1Char('0')))
+            return false;
+        for (const QChar c : sPart) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        if (sPart.toInt() > 255)
+            return false;
+    }
+    return true;
+}

@@ -20,8 +20,8 @@ public:
     // converted to the active code page).
     static std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-    // Arguments for one echo request with a time-out, and whether the command's
-    // output reports that nothing was lost.
-    static std::vector<std::string> pingArguments(const std::string& sAddress, int iTimeoutMs);
+    // Arguments of the system's ping for one echo request (waiting about iWaitMs where the
+    // command lets one choose), and whether its output tells that the request was answered.
+    static std::vector<std::string> pingArguments(const std::string& sAddress, int iWaitMs);
     static bool pingSucceeded(const std::string& sOutput);
 };

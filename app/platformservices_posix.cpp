@@ -1,5 +1,7 @@
 #include "platformservices.h"
 
+#include "pingcommand.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -58,14 +60,12 @@ std::vector<std::string> PlatformServices::commandLineArguments(int argc, char**
     return std::vector<std::string>(argv, argv + argc);
 }
 
-std::vector<std::string> PlatformServices::pingArguments(const std::string& sAddress, int iTimeoutMs)
+std::vector<std::string> PlatformServices::pingArguments(const std::string& sAddress, int iWaitMs)
 {
-    // iputils wants whole seconds for -W; never less than one.
-    const int iSeconds = iTimeoutMs <= 1000 ? 1 : (iTimeoutMs + 999) / 1000;
-    return {"-n", "-c", "1", "-W", std::to_string(iSeconds), sAddress};
+    return PingCommand::iputilsArguments(sAddress, iWaitMs);
 }
 
 bool PlatformServices::pingSucceeded(const std::string& sOutput)
 {
-    return sOutput.find(" 0% packet loss") != std::string::npos;
+    return PingCommand::iputilsAnswered(sOutput);
 }

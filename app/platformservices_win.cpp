@@ -1,5 +1,7 @@
 #include "platformservices.h"
 
+#include "pingcommand.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -43,13 +45,12 @@ std::vector<std::string> PlatformServices::commandLineArguments(int argc, char**
     return lstArgs;
 }
 
-std::vector<std::string> PlatformServices::pingArguments(const std::string& sAddress, int iTimeoutMs)
+std::vector<std::string> PlatformServices::pingArguments(const std::string& sAddress, int)
 {
-    return {"-n", "1", "-w", std::to_string(iTimeoutMs > 0 ? iTimeoutMs : 1000), sAddress};
+    return PingCommand::windowsArguments(sAddress);
 }
 
 bool PlatformServices::pingSucceeded(const std::string& sOutput)
 {
-    // Windows ping prints "(0% Verlust)" or "(0% loss)" depending on the system language.
-    return sOutput.find("(0% ") != std::string::npos;
+    return PingCommand::windowsAnswered(sOutput);
 }

@@ -21,7 +21,7 @@ function(lorimet_add_test)
     add_test(NAME ${T_NAME} COMMAND ${command})
     set_tests_properties(${T_NAME} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=de_DE.UTF-8;LC_ALL=;LANGUAGE=;LORIMET_BUILD_DIR=${CMAKE_BINARY_DIR};LORIMET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=lorimet.*.debug=false;LANG=de_DE.UTF-8;LC_ALL=;LANGUAGE=;LORIMET_BUILD_DIR=${CMAKE_BINARY_DIR};LORIMET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(T_NETWORK)
         set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED lorimet_site_sweep LABELS network)
     endif()

@@ -49,7 +49,7 @@ void Lorimet::construct()
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("%1 %2").arg(QLatin1String(kApplicationName), QLatin1String(kVersion)));
 
-    fillParameterTexts();
+    m_parameterTexts.fillStandard();
 
     auto makeTimer = [this](void (Lorimet::*pSlot)()) {
         auto* pTimer = new QTimer(this);
@@ -179,7 +179,7 @@ void Lorimet::closeEvent(QCloseEvent* event)
 
 void Lorimet::startPingMonitor()
 {
-    m_pPingWorker = new PingWorker;
+    m_pPingWorker = new PingWorker(m_iPingPeriod);
     connect(m_pPingWorker, &PingWorker::deviceStateChanged, this, &Lorimet::on_pingStateChanged);
     m_pPingThread = new QThread(this);
     m_pPingWorker->moveToThread(m_pPingThread);
@@ -206,16 +206,4 @@ bool Lorimet::bindSocket()
     // A large site answers a broadcast all at once; the platform's default buffer would drop replies.
     m_pSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
     return true;
-}
-
-void Lorimet::fillParameterTexts()
-{
-    // Identification keys; the configuration keys join with the configuration view.
-    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::DeviceType), tr("Gerätetyp"), QString());
-    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::LocalIp), tr("IP-Adresse"),
-                                      tr("IP-Adresse des Gerätes"));
-    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::HwVersion), tr("Hardware"), QString());
-    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::SwVersion), tr("Software"), QString());
-    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::Description), tr("Beschreibung"), QString());
-    m_parameterTexts.addParameterText(QLatin1String(Protocol::InfoKey::HwAddress), tr("MAC-Adresse"), QString());
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "configworkflow.h"
+#include "parameterrules.h"
 #include "parametertexts.h"
 #include "searchchain.h"
 
@@ -26,6 +28,19 @@ class UserPrompt;
 
 // The one window: owns the socket on port 9000, the settings, the handler of
 // every found device, the workflow timers and the ping monitor.
+//
+// Its workflows, one source each:
+//   lorimet.cpp           construction, settings, close, ping monitor start
+//   lorimetsearch.cpp     automatic and manual search
+//   lorimetdatagram.cpp   reception, dispatch, sending, datagram pane
+//   lorimetdevicelist.cpp accepted devices, device list, selection, reachability
+//   lorimetconfig.cpp     reading a configuration, the table, Abort, the workflow states
+//   lorimetedit.cpp       editing a parameter, the analysis highlight
+//   lorimettransfer.cpp   transfer, acknowledgement, reconnection
+//   lorimetfiles.cpp      export and import of configuration files
+//   lorimetbackup.cpp     backups and restore
+//   lorimetprint.cpp      printing and help
+//   lorimetservice.cpp    keyboard tester and firmware file check
 class Lorimet : public QMainWindow
 {
     Q_OBJECT
@@ -84,7 +99,6 @@ protected:
 
 private:
     void construct();
-    void fillParameterTexts();
     void readSettings();
     void writeBackSettings();
     void startPingMonitor();
@@ -95,6 +109,19 @@ private:
     void rebuildDeviceTree();
     void startDirectRequests();
     void appendToPane(const QString& sLine);
+
+    // Configuration workflow (lorimetconfig.cpp, lorimetedit.cpp)
+    ProtoHandlerBase* currentHandler() const;
+    ConfigWorkflow::Conditions workflowConditions() const;
+    void enterState(ConfigWorkflow::State state);
+    void setWaitCursor(bool bWait);
+    void fillConfigTable(ProtoHandlerBase* pHandler);
+    void writeTableBack(ProtoHandlerBase* pHandler);
+    ParameterRules::Context ruleContext(QTreeWidgetItem* pRow, ProtoHandlerBase* pHandler) const;
+    // The confirmation read of a transfer (lorimettransfer.cpp).
+    void confirmTransfer();
+    // The current device's backup files, newest first (lorimetbackup.cpp).
+    QStringList listBackupFiles(ProtoHandlerBase* pHandler) const;
 
     std::unique_ptr<Ui::LorimetClass> ui;
     std::unique_ptr<UserPrompt> m_pPrompt;
@@ -149,5 +176,8 @@ private:
     bool m_bRangeSearchRunning = false;
 
     bool m_bProductionMode = false;
+    ConfigWorkflow::State m_configState = ConfigWorkflow::State::Idle;
+    bool m_bReadTimeout = false;
+    bool m_bWaitCursor = false;
     ParameterTexts m_parameterTexts;
 };

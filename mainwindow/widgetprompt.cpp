@@ -3,24 +3,37 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+namespace {
+// Texts may carry what a device sent: never read them as markup.
+QMessageBox::StandardButton showBox(QWidget* pParent, QMessageBox::Icon icon, const QString& sTitle,
+                                    const QString& sText, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, sTitle, sText, buttons, pParent);
+    box.setTextFormat(Qt::PlainText);
+    if (buttons.testFlag(QMessageBox::No))
+        box.setDefaultButton(QMessageBox::NoButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+} // namespace
+
 void WidgetPrompt::critical(QWidget* pParent, const QString& sTitle, const QString& sText)
 {
-    QMessageBox::critical(pParent, sTitle, sText, QMessageBox::Ok);
+    showBox(pParent, QMessageBox::Critical, sTitle, sText, QMessageBox::Ok);
 }
 
 void WidgetPrompt::information(QWidget* pParent, const QString& sTitle, const QString& sText)
 {
-    QMessageBox::information(pParent, sTitle, sText, QMessageBox::Ok);
+    showBox(pParent, QMessageBox::Information, sTitle, sText, QMessageBox::Ok);
 }
 
 void WidgetPrompt::warning(QWidget* pParent, const QString& sTitle, const QString& sText)
 {
-    QMessageBox::warning(pParent, sTitle, sText, QMessageBox::Ok);
+    showBox(pParent, QMessageBox::Warning, sTitle, sText, QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton WidgetPrompt::question(QWidget* pParent, const QString& sTitle, const QString& sText)
 {
-    return QMessageBox::question(pParent, sTitle, sText, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    return showBox(pParent, QMessageBox::Question, sTitle, sText, QMessageBox::Yes | QMessageBox::No);
 }
 
 QString WidgetPrompt::getText(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QString& sDefault,

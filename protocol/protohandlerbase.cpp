@@ -1,6 +1,7 @@
 #include "protohandlerbase.h"
 
 #include "datagrams.h"
+#include "logcategories.h"
 #include "protocolconstants.h"
 
 #include <QDebug>
@@ -220,7 +221,7 @@ void ProtoHandlerBase::updateIp(const QString& sKey)
         return;
     const QStringList lstParts = m_mapValues.value(sKey).split(QLatin1Char('.'));
     if (lstParts.size() < 4) {
-        qDebug() << "EXCEPTION HANDLED: void ProtoHandlerBase::updateIp(QString key)";
+        qCDebug(lcProtocol) << "EXCEPTION HANDLED: void ProtoHandlerBase::updateIp(QString key)";
         return;
     }
     for (int i = 0; i < 4; ++i)
@@ -234,7 +235,7 @@ void ProtoHandlerBase::updateMac(const QString& sKey)
         return;
     const QStringList lstParts = m_mapValues.value(sKey).split(QLatin1Char(':'));
     if (lstParts.size() < 6) {
-        qDebug() << "EXCEPTION HANDLED in void ProtoHandlerBase::updateMac( QString key )";
+        qCDebug(lcProtocol) << "EXCEPTION HANDLED in void ProtoHandlerBase::updateMac( QString key )";
         return;
     }
     for (int i = 0; i < 6; ++i) {
@@ -302,7 +303,7 @@ void ProtoHandlerBase::sendDatagram(QUdpSocket* pSocket, const QString& sIp, con
     if (!pSocket)
         return;
     if (pSocket->writeDatagram(data, QHostAddress(sIp), kPort) != data.size())
-        qWarning() << "datagram to" << sIp << "not sent:" << pSocket->errorString();
+        qCWarning(lcProtocol) << "datagram to" << sIp << "not sent:" << pSocket->errorString();
 }
 
 void ProtoHandlerBase::requestConfig(QUdpSocket* pSocket, const QString& sIp)

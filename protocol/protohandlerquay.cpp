@@ -1,6 +1,7 @@
 #include "protohandlerquay.h"
 
 #include "datagrams.h"
+#include "logcategories.h"
 #include "protocolconstants.h"
 
 #include <QDebug>
@@ -123,8 +124,8 @@ void ProtoHandlerQuay::updateBaudrate(int iType)
 void ProtoHandlerQuay::updateDataformatHw07(const QString& sKey)
 {
     if (!m_mapOffsets.contains(sKey) && !m_mapValues.contains(sKey)) {
-        qDebug() << "EXCEPTION HANDLED:"
-                 << "void ProtoHandlerQuay::updateDataformatHw07(QString key)";
+        qCDebug(lcProtocol) << "EXCEPTION HANDLED:"
+                            << "void ProtoHandlerQuay::updateDataformatHw07(QString key)";
         return;
     }
     const int iOffset = writableOffset(sKey, kUartLength);

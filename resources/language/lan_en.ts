@@ -8,4 +8,328 @@
         <translation>Password</translation>
     </message>
 </context>
+<context>
+    <name>LorimetWindow</name>
+    <message>
+        <source>Gerätetyp</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>IP-Adresse</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>IP-Adresse des Gerätes</source>
+        <translation>Local IP address of device</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>MAC-Adresse</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>Beschreibungstext (max. 23 Zeichen)</source>
+        <translation>description text (23 characters maximum)</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>UDP port</translation>
+    </message>
+    <message>
+        <source>Port des Gerätes</source>
+        <translation>UDP port of device</translation>
+    </message>
+    <message>
+        <source>Subnetz-Maske</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>Subnetz-Maske des Gerätes</source>
+        <translation>Subnet mask of device</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>vom Gerät verwendeter Gateway</source>
+        <translation>Gateway used by device</translation>
+    </message>
+    <message>
+        <source>Server IP</source>
+        <translation>Server IP</translation>
+    </message>
+    <message>
+        <source>IP-Adresse des Servers</source>
+        <translation>IP address of server</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>Server port</translation>
+    </message>
+    <message>
+        <source>Port des Servers</source>
+        <translation>UDP port of server</translation>
+    </message>
+    <message>
+        <source>Schreibschutz</source>
+        <translation>Read-only</translation>
+    </message>
+    <message>
+        <source>Schreibschutz für Konfiguration</source>
+        <translation>Write protection for configuration</translation>
+    </message>
+    <message>
+        <source>MAC-Adresse des Gerätes</source>
+        <translation>MAC address of device</translation>
+    </message>
+    <message>
+        <source>Modul 1</source>
+        <translation>Module 1</translation>
+    </message>
+    <message>
+        <source>Modul am Steckplatz &quot;IN 1-32 / OUT 1-8&quot;</source>
+        <translation>Module at slot &quot;IN 1-32 / OUT 1-8&quot;</translation>
+    </message>
+    <message>
+        <source>Modul 2</source>
+        <translation>Module 2</translation>
+    </message>
+    <message>
+        <source>Modul am Steckplatz &quot;IN 33-64 / OUT 9-16&quot;</source>
+        <translation>Module at slot &quot;IN 33-64 / OUT 9-16&quot;</translation>
+    </message>
+    <message>
+        <source>Modul 3</source>
+        <translation>Module 3</translation>
+    </message>
+    <message>
+        <source>Modul am Steckplatz &quot;IN 65-96 / OUT 17-24&quot;</source>
+        <translation>Module at slot &quot;IN 65-96 / OUT 17-24&quot;</translation>
+    </message>
+    <message>
+        <source>Modul 4</source>
+        <translation>Module 4</translation>
+    </message>
+    <message>
+        <source>Modul am Steckplatz &quot;IN 97-128 / OUT 25-32&quot;</source>
+        <translation>Module at slot &quot;IN 97-128 / OUT 25-32&quot;</translation>
+    </message>
+    <message>
+        <source>Redundanz IP</source>
+        <translation>Redundancy IP</translation>
+    </message>
+    <message>
+        <source>IP-Adresse des Redundanz-Servers</source>
+        <translation>IP address of redundancy server</translation>
+    </message>
+    <message>
+        <source>Protokoll</source>
+        <translation>protocol</translation>
+    </message>
+    <message>
+        <source>Kommunikationsprotokoll</source>
+        <translation>Communication protocol</translation>
+    </message>
+    <message>
+        <source>Serielle Baudrate</source>
+        <translation>Serial baudrate</translation>
+    </message>
+    <message>
+        <source>Baudrate für serielle Datenübertragung</source>
+        <translation>Baudrate of serial interface</translation>
+    </message>
+    <message>
+        <source>Serielles Datenformat</source>
+        <translation>Serial data format</translation>
+    </message>
+    <message>
+        <source>Verbindungseinstellung für serielle Datenübertragung</source>
+        <translation>Connection parameters for serial interface</translation>
+    </message>
+    <message>
+        <source>Geräteadresse</source>
+        <translation>Device address</translation>
+    </message>
+    <message>
+        <source>Adresse des Gerätes (0..31)</source>
+        <translation>Device address (0..31)</translation>
+    </message>
+    <message>
+        <source>Alam-Signalisierung</source>
+        <translation>Alarm indication</translation>
+    </message>
+    <message>
+        <source>akustisches Signal bei Alarm</source>
+        <translation>Accoustic alarm  indication</translation>
+    </message>
+    <message>
+        <source>Joystick</source>
+        <translation>Joystick</translation>
+    </message>
+    <message>
+        <source>Betriebsart der Joysticks</source>
+        <translation>Operation mode of joystick</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>serieller Slave</source>
+        <translation>Serial slave</translation>
+    </message>
+    <message>
+        <source>serieller Master</source>
+        <translation>Serial master</translation>
+    </message>
+    <message>
+        <source>proportional</source>
+        <translation>Proportional</translation>
+    </message>
+    <message>
+        <source>digital</source>
+        <translation>Digital</translation>
+    </message>
+    <message>
+        <source>Piepser</source>
+        <translation>Beeper</translation>
+    </message>
+    <message>
+        <source>deaktiviert</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>Gong</source>
+        <translation>Gong</translation>
+    </message>
+    <message>
+        <source>ORBEC</source>
+        <translation>ORBEC</translation>
+    </message>
+    <message>
+        <source>Ashgrove</source>
+        <translation>Ashgrove</translation>
+    </message>
+    <message>
+        <source>unbestückt</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Eingangsmodul</source>
+        <translation>Input module (32x)</translation>
+    </message>
+    <message>
+        <source>Ausgangsmodul</source>
+        <translation>Output module (8x relay)</translation>
+    </message>
+    <message>
+        <source> (deaktiviert)</source>
+        <translation> (disabled)</translation>
+    </message>
+    <message>
+        <source>Die eingegebene IP-Adresse ist ungültig!
+Verwenden Sie folgendes Format: z.B. &quot;192.168.0.1&quot;</source>
+        <translation>Specified IP address is invalid!
+Use following format: f.e. &quot;192.168.0.1&quot;</translation>
+    </message>
+    <message>
+        <source>Die eingebene IP-Adresse ist bereits durch ein anderes Gerät belegt!
+Verwenden Sie eine andere Adresse!</source>
+        <translation>Specified IP addess is already used by other device!
+Please specify another address!</translation>
+    </message>
+    <message>
+        <source>Der eingebene Port ist ungültig!
+Zulässig sind nur Ports von 1024 bis 65535!
+Die Ports 9000 und 9004 sind für interne Zwecke reserviert.</source>
+        <translation>Specified port is invalid!
+Valid ports are between 1024 and 65535!
+Ports 9000 and 9004 are reserved for internal purposes.</translation>
+    </message>
+    <message>
+        <source>Der eingebene Port ist für interne Zwecke reserviert!
+Bitte verwenden Sie einen anderen Port!</source>
+        <translation>Specified port is reserved for internal purposes!
+Please specify another port!</translation>
+    </message>
+    <message>
+        <source>Die eingegebene Device-Adresse liegt außerhalb
+des zulässigen Wertebereichs!</source>
+        <translation>Specified device address is not within vaild range!</translation>
+    </message>
+    <message>
+        <source>Die eingegebene Zeichenkette ist zu lang!
+Zulässig sind maximal 23 Zeichen!</source>
+        <translation>Specified string is too long!
+maximum length is 23 characters!</translation>
+    </message>
+    <message>
+        <source>Die eingegebene MAC-Adresse ist ungültig!
+Verwenden Sie folgendes Format: z.B. &quot;01:02:03:04:05:06&quot;</source>
+        <translation>Specified MAC address is invalid
+Use following format: f.e. &quot;01:02:03:04:05:06&quot;</translation>
+    </message>
+    <message>
+        <source>Parametereingabe</source>
+        <translation>Parameter input</translation>
+    </message>
+    <message>
+        <source> (0.0.0.0 = deaktiviert):</source>
+        <translation> (0.0.0.0 = disabled):</translation>
+    </message>
+    <message>
+        <source>Texteingabe</source>
+        <translation>Text input</translation>
+    </message>
+    <message>
+        <source>Parameterauswahl</source>
+        <translation>Select parameter</translation>
+    </message>
+    <message>
+        <source>Frage Konfiguration des Gerätes ab...</source>
+        <translation>Requesting configuration...</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Konfiguration erfolgreich ausgelesen.</source>
+        <translation>Configuration successful read.</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>Die Konfiguration ist geräteintern schreibgeschützt.
+Änderungen sind daher nicht möglich.</source>
+        <translation>Configuration is write protected by device.
+Editing configuration is not possible.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Abfragen der Konfiguration:
+
+Das Gerät antwortet nicht in der vorgegebenen Zeit!
+
+Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!</source>
+        <translation>Error while requesting configiration!
+
+Device does not reply within specified time!
+
+Please check connection and operation state of device!</translation>
+    </message>
+</context>
 </TS>

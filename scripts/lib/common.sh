@@ -19,8 +19,8 @@ lorimet_ensure_packages() {
 }
 
 lorimet_build() {
-    if [ ! -f "$LORIMET_BUILD/build.ninja" ]; then
-        cmake -S "$LORIMET_ROOT" -B "$LORIMET_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [ ! -f "$LORIMET_BUILD/build.ninja" ] || ! grep -q '^LORIMET_WERROR:BOOL=ON' "$LORIMET_BUILD/CMakeCache.txt"; then
+        cmake -S "$LORIMET_ROOT" -B "$LORIMET_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORIMET_WERROR=ON
     fi
     cmake --build "$LORIMET_BUILD" -j "$(nproc)"
 }

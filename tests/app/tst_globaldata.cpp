@@ -1,5 +1,5 @@
-// GlobalData is a process singleton that reads the working directory once, so
-// every case runs this program again as a child in a fresh directory.
+// GlobalData is a process singleton with one log file per run, so every case runs
+// this program again as a child in a fresh directory.
 
 #include "filelogger.h"
 #include "globaldata.h"
@@ -22,6 +22,7 @@ const QString kUmlautLine = QStringLiteral(">>INFO: Gerät gefunden: Übertragun
 
 int runChild(const char* pMode)
 {
+    GlobalData::init(QDir::currentPath());
     GlobalData* pData = GlobalData::instance();
     if (GlobalData::instance() != pData)
         return 3;

@@ -45,7 +45,6 @@ private:
 void tst_DatagramDispatch::initTestCase()
 {
     TestNetwork::requirePrivateSite();
-    // One log file for the whole program: the logger is opened once per process.
     m_pDir = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_pDir->path());
 }
@@ -74,8 +73,9 @@ void tst_DatagramDispatch::sendFrom(const QString& sSource, const QByteArray& ba
 
 QString tst_DatagramDispatch::logText() const
 {
-    const QStringList lstLogs = QDir(m_pDir->filePath(QStringLiteral("logs"))).entryList(QDir::Files);
-    QFile file(m_pDir->filePath(QStringLiteral("logs/")) + lstLogs.value(0));
+    // Each window opens a log file of its own; the newest is this case's.
+    const QStringList lstLogs = QDir(m_pDir->filePath(QStringLiteral("logs"))).entryList(QDir::Files, QDir::Name);
+    QFile file(m_pDir->filePath(QStringLiteral("logs/")) + lstLogs.value(lstLogs.size() - 1));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

@@ -1,5 +1,6 @@
 // The main window's frame: its widgets as constructed, the settings it writes
 // back when it closes, and a second copy meeting a busy port 9000.
+#include "globaldata.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
 #include "testnetwork.h"
@@ -64,6 +65,7 @@ int runSecondCopy(int argc, char** argv)
     QApplication app(argc, argv);
     const QString sDir = QString::fromLocal8Bit(argv[2]);
     QDir::setCurrent(sDir);
+    GlobalData::init(sDir);
     Lorimet window(sDir + QStringLiteral("/settings.ini"), std::make_unique<ReportingPrompt>());
     std::printf("constructed\n");
     return 3;

@@ -4,7 +4,7 @@
 #include "scriptedprompt.h"
 #include "testnetwork.h"
 #include "testsite.h"
-#include "testwindow.h"
+#include "windowtest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ QList<TestSite::Record> requestsTo(const QList<TestSite::Record>& lstRecords, co
 }
 } // namespace
 
-class tst_SearchWorkflow : public QObject
+class tst_SearchWorkflow : public WindowTest
 {
     Q_OBJECT
 
@@ -59,38 +59,21 @@ private slots:
     void oneChainOfDirectRequests();
     void invalidManualInput_data();
     void invalidManualInput();
-
-private:
-    std::unique_ptr<Lorimet> makeWindow(const QByteArray& baSettings);
-    template <typename T> T* widget(const char* pName) const { return m_pWindow->findChild<T*>(QLatin1String(pName)); }
-
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<Lorimet> m_pWindow;
-    ScriptedPrompt* m_pPrompt = nullptr;
 };
 
 void tst_SearchWorkflow::initTestCase()
 {
-    TestNetwork::requirePrivateSite();
+    initSite();
 }
 
 void tst_SearchWorkflow::init()
 {
-    m_pDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_pDir->isValid());
-    QDir::setCurrent(m_pDir->path());
+    initFolder();
 }
 
 void tst_SearchWorkflow::cleanup()
 {
-    m_pWindow.reset();
-    QDir::setCurrent(QDir::tempPath());
-    m_pDir.reset();
-}
-
-std::unique_ptr<Lorimet> tst_SearchWorkflow::makeWindow(const QByteArray& baSettings)
-{
-    return TestWindow::create(m_pDir->path(), baSettings, &m_pPrompt);
+    cleanFolder();
 }
 
 void tst_SearchWorkflow::startupSearchListsTheWholeSite()
@@ -98,7 +81,7 @@ void tst_SearchWorkflow::startupSearchListsTheWholeSite()
     TestSite site;
     QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("demo.json"))), qPrintable(site.errorString()));
 
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
+    makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
     QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("Suche Geräte..."));
     QVERIFY(widget<QProgressBar>("pbSearchStatus")->isVisibleTo(m_pWindow.get()));
 
@@ -138,7 +121,7 @@ void tst_SearchWorkflow::requestsAndOrder()
         {"type": "XYZ", "ip": "192.168.0.30", "description": "Fremd"}]})"),
              qPrintable(site.errorString()));
 
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\nIP_LIST=192.168.0.20\n");
+    makeWindow("[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\nIP_LIST=192.168.0.20\n");
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("2 Geräte gefunden."), 5000);
     // Numeric order, not text order; an unknown type is not listed.
     QCOMPARE(listedTree(widget<QTreeWidget>("twDevices")),
@@ -168,7 +151,7 @@ void tst_SearchWorkflow::largeSiteIsFoundWhole()
     TestSite site;
     QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("thousand.json")), 60000),
              qPrintable(site.errorString()));
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
+    makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("1000 Geräte gefunden."), 10000);
 }
 
@@ -184,7 +167,7 @@ void tst_SearchWorkflow::wildcardSearch()
         {"type": "ZIZ", "ip": "192.168.5.11", "description": "Pult 11"}]})"),
              qPrintable(site.errorString()));
 
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nMIN_VAL=9\nMAX_VAL=12\n");
+    makeWindow("[SEARCH]\nPING_ACTIVE=false\nMIN_VAL=9\nMAX_VAL=12\n");
     QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
     QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("Kein Gerät gefunden."));
 
@@ -226,8 +209,8 @@ void tst_SearchWorkflow::oneChainOfDirectRequests()
     }
     TestSite site;
     QVERIFY2(site.start("{\"devices\": [" + baDevices + "]}"), qPrintable(site.errorString()));
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\nIP_LIST=\"" +
-                           lstList.join(QLatin1Char(',')).toLatin1() + "\"\n");
+    makeWindow("[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\nIP_LIST=\"" +
+               lstList.join(QLatin1Char(',')).toLatin1() + "\"\n");
 
     auto directRequests = [&site]() {
         QList<TestSite::Record> lstDirect;
@@ -285,7 +268,7 @@ void tst_SearchWorkflow::invalidManualInput_data()
 void tst_SearchWorkflow::invalidManualInput()
 {
     QFETCH(QString, sInput);
-    m_pWindow = makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
+    makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
     QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
     m_pPrompt->lstTexts << sInput;
     widget<QPushButton>("pbManualSearch")->click();

@@ -1,5 +1,6 @@
 #include "testwindow.h"
 
+#include "globaldata.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
 
@@ -15,6 +16,7 @@ std::unique_ptr<Lorimet> TestWindow::create(const QString& sDir, const QByteArra
         if (!file.open(QIODevice::WriteOnly) || file.write(baSettings) != baSettings.size() || !file.commit())
             qFatal("cannot write %s", qPrintable(sPath));
     }
+    GlobalData::init(sDir);
     auto pPrompt = std::make_unique<ScriptedPrompt>();
     if (ppPrompt)
         *ppPrompt = pPrompt.get();

@@ -8,8 +8,8 @@
 class Lorimet;
 class ScriptedPrompt;
 
-// The main window as workflow tests construct it: its settings.ini in a folder of the
-// test's, its questions answered by a scripted prompt.
+// The main window as workflow tests construct it: its settings.ini and its log in a
+// folder of the test's, its questions answered by a scripted prompt.
 class TestWindow
 {
 public:

@@ -1,9 +1,11 @@
 #include "exceptionlog.h"
+#include "globaldata.h"
 #include "languagesetup.h"
 #include "lorimet.h"
 #include "platformservices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTranslator>
 
 #include <memory>
@@ -23,6 +25,8 @@ int main(int argc, char* argv[])
     int iArgc = static_cast<int>(lstArgs.size());
 
     QApplication app(iArgc, lstArgv.data());
+    // The log and the error files belong to the working directory.
+    GlobalData::init(QDir::currentPath());
     QTranslator appTranslator;
     QTranslator qtTranslator;
     LanguageSetup::install(appTranslator, qtTranslator);

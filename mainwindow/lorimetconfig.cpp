@@ -1,0 +1,201 @@
+// Reading a configuration, the parameter table, and leaving editing; the workflow
+// states are applied here for every workflow.
+#include "lorimet.h"
+
+#include "ui_lorimet.h"
+
+#include "appsettings.h"
+#include "confighexdump.h"
+#include "globaldata.h"
+#include "parameterrules.h"
+#include "protocolconstants.h"
+#include "protohandlerbase.h"
+#include "userprompt.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QUdpSocket>
+
+namespace {
+const char kTransferIcon[] = ":/Lorimet/Resources/transfer.png";
+} // namespace
+
+ProtoHandlerBase* Lorimet::currentHandler() const
+{
+    return m_mapHandlers.value(m_sCurrentIp);
+}
+
+ConfigWorkflow::Conditions Lorimet::workflowConditions() const
+{
+    ConfigWorkflow::Conditions conditions;
+    conditions.bBackupOn = m_bBackup;
+    if (ProtoHandlerBase* pHandler = currentHandler()) {
+        conditions.sTypeText = pHandler->m_mapInfo.value(QLatin1String(Protocol::InfoKey::DeviceType));
+        conditions.bReadOnly = pHandler->m_bReadOnly;
+        conditions.bBackupsExist = !listBackupFiles(pHandler).isEmpty();
+    }
+    return conditions;
+}
+
+void Lorimet::enterState(ConfigWorkflow::State state)
+{
+    m_configState = state;
+    const ConfigWorkflow::Controls controls = ConfigWorkflow::controlsFor(state, workflowConditions());
+    for (auto it = controls.mapEnabled.cbegin(); it != controls.mapEnabled.cend(); ++it) {
+        if (QWidget* pWidget = findChild<QWidget*>(it.key()))
+            pWidget->setEnabled(it.value());
+    }
+    for (auto it = controls.mapVisible.cbegin(); it != controls.mapVisible.cend(); ++it) {
+        if (QWidget* pWidget = findChild<QWidget*>(it.key()))
+            pWidget->setVisible(it.value());
+    }
+    if (controls.bClearConfig) {
+        ui->twConfig->clear();
+        ui->tbDatagram->clear();
+    }
+    if (state == ConfigWorkflow::State::Idle || state == ConfigWorkflow::State::Reading)
+        ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kTransferIcon)));
+    setWaitCursor(controls.bWaitCursor);
+    if (controls.iSearchButtonsDelayMs >= 0)
+        QTimer::singleShot(controls.iSearchButtonsDelayMs, this, &Lorimet::enableSearchButton);
+}
+
+void Lorimet::setWaitCursor(bool bWait)
+{
+    if (bWait == m_bWaitCursor)
+        return;
+    m_bWaitCursor = bWait;
+    if (bWait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void Lorimet::on_pbReadConfig_clicked()
+{
+    GlobalData::log(QStringLiteral(">>SEND: Requesting config from device %1:%2...")
+                        .arg(m_sCurrentIp, QString::number(Protocol::kPort)));
+    m_bReadTimeout = false;
+    ProtoHandlerBase* pHandler = currentHandler();
+    if (!pHandler)
+        return;
+
+    m_pReadTimer->start(AppSettings::parseInt(m_sReadTimeout));
+    enterState(ConfigWorkflow::State::Reading);
+    pHandler->requestConfig(m_pSocket, m_sCurrentIp);
+    statusBar()->showMessage(tr("Frage Konfiguration des Gerätes ab..."));
+}
+
+void Lorimet::on_newConfig(QString sIp, bool bChecksumOk)
+{
+    // After Abort nobody waits for it any more.
+    if (m_configState == ConfigWorkflow::State::Idle)
+        return;
+
+    m_pReadTimer->stop();
+    setWaitCursor(false);
+    ui->twConfig->clear();
+    ui->tbDatagram->clear();
+    ui->twConfig->setEnabled(true);
+
+    if (!bChecksumOk) {
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
+        GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram!"));
+        return;
+    }
+    statusBar()->showMessage(tr("Konfiguration erfolgreich ausgelesen."));
+
+    if (ProtoHandlerBase* pHandler = m_mapHandlers.value(sIp)) {
+        ui->lDevicePic->setPixmap(QPixmap(pHandler->m_sImage));
+        fillConfigTable(pHandler);
+        if (m_bAnalyze && m_bAnalyzeHex) {
+            ui->tbDatagram->clear();
+            for (const QString& sLine : ConfigHexDump::lines(pHandler->m_baConfig))
+                appendToPane(sLine);
+        }
+        pHandler->m_mapValuesRead = pHandler->m_mapValues;
+    }
+    ui->twConfig->resizeColumnToContents(0);
+
+    if (m_pReconnectTimer->isActive())
+        confirmTransfer();
+
+    enterState(ConfigWorkflow::State::Editing);
+    m_pReconnectTimer->stop();
+
+    ProtoHandlerBase* pCurrent = currentHandler();
+    if (pCurrent && pCurrent->m_bReadOnly) {
+        m_pPrompt->information(this, tr("Hinweis"),
+                               tr("Die Konfiguration ist geräteintern schreibgeschützt.\n"
+                                  "Änderungen sind daher nicht möglich."));
+    }
+}
+
+void Lorimet::fillConfigTable(ProtoHandlerBase* pHandler)
+{
+    for (auto it = pHandler->m_mapValues.cbegin(); it != pHandler->m_mapValues.cend(); ++it) {
+        const QString& sKey = it.key();
+        const int iType = pHandler->getType(sKey);
+        auto* pRow = new QTreeWidgetItem(ui->twConfig);
+        pRow->setText(0, m_parameterTexts.parameterName(sKey));
+        pRow->setText(1, ParameterRules::shownValue(iType, it.value(), m_parameterTexts));
+        if (!m_bAnalyze)
+            pRow->setFlags(Qt::ItemIsEnabled);
+        pRow->setData(0, Qt::UserRole, sKey);
+        pRow->setData(1, Qt::UserRole, iType);
+        const QString sDescription = m_parameterTexts.parameterDescription(sKey);
+        pRow->setToolTip(0, sDescription);
+        pRow->setToolTip(1, sDescription);
+        pRow->setForeground(1, Qt::black);
+        const bool bDisabled = iType == ParameterRules::Fixed || pHandler->m_bReadOnly ||
+                               (iType == ParameterRules::MacAddress && !m_bProductionMode);
+        pRow->setDisabled(bDisabled);
+    }
+}
+
+void Lorimet::writeTableBack(ProtoHandlerBase* pHandler)
+{
+    for (auto it = pHandler->m_mapValues.begin(); it != pHandler->m_mapValues.end(); ++it) {
+        const QString sName = m_parameterTexts.parameterName(it.key());
+        const QList<QTreeWidgetItem*> lstRows = ui->twConfig->findItems(sName, Qt::MatchExactly, 0);
+        if (lstRows.isEmpty())
+            continue;
+        it.value() = ParameterRules::rawValue(pHandler->getType(it.key()), lstRows.first()->text(1), m_parameterTexts);
+    }
+}
+
+void Lorimet::on_ReadConfigTimeout()
+{
+    statusBar()->clearMessage();
+    setWaitCursor(false);
+    m_pReadTimer->stop();
+    ui->pbReadConfig->setEnabled(true);
+    m_pPrompt->critical(this, tr("Fehler"),
+                        tr("Fehler beim Abfragen der Konfiguration:\n\n"
+                           "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n\n"
+                           "Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!"));
+    GlobalData::log(QStringLiteral(">>ERR: device config request timeout occoured!"));
+    m_bReadTimeout = true;
+    on_pbAbort_clicked();
+}
+
+void Lorimet::on_pbAbort_clicked()
+{
+    ProtoHandlerBase* pHandler = currentHandler();
+    if (pHandler)
+        writeTableBack(pHandler);
+    if (!m_bReadTimeout && pHandler && pHandler->submitConfig(m_pSocket, m_sCurrentIp, false)) {
+        if (m_pPrompt->question(this, QStringLiteral("Frage"),
+                                QStringLiteral("Die Konfiguration wurde geändert!\n"
+                                               "Sollen die Änderungen verworfen werden?")) != QMessageBox::Yes)
+            return;
+    }
+    // A read still pending ends here: no time-out box once the user has left.
+    m_pReadTimer->stop();
+    m_bReadTimeout = false;
+    statusBar()->clearMessage();
+    enterState(ConfigWorkflow::State::Idle);
+}
