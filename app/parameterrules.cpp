@@ -25,14 +25,14 @@ const char kMsgTextTooLong[] =
 const char kMsgMacInvalid[] = QT_TRANSLATE_NOOP(
     "Lorimet", "Die eingegebene MAC-Adresse ist ungültig!\nVerwenden Sie folgendes Format: z.B. \"01:02:03:04:05:06\"");
 
-// The address every device has from the factory: a second device there would be unreachable.
+// The devices' default address, kept for a device in its default state.
 const QString kDefaultIp = QStringLiteral("192.168.0.199");
 const QString kLocalIpKey = QStringLiteral("01_LOCAL_IP");
 const QString kNoAddress = QStringLiteral("0.0.0.0");
 
 constexpr int kMinPort = 1024;
 constexpr int kMaxPort = 65535;
-// Used by the devices themselves: the configuration port and the keyboards' internal port.
+// 9000 is the configuration port on both sides; 9004 is kept for internal use as well.
 constexpr int kReservedPorts[] = {9000, 9004};
 constexpr int kMinDeviceAddress = 0;
 constexpr int kMaxDeviceAddress = 31;

@@ -187,7 +187,10 @@ void Lorimet::on_pbAbort_clicked()
     ProtoHandlerBase* pHandler = currentHandler();
     if (pHandler)
         writeTableBack(pHandler);
-    if (!m_bReadTimeout && pHandler && pHandler->submitConfig(m_pSocket, m_sCurrentIp, false)) {
+    // Without a shown table (bad checksum) nothing can have been edited, even though the
+    // rebuilt datagram differs from the received one in its checksum.
+    const bool bTableShown = ui->twConfig->topLevelItemCount() > 0;
+    if (!m_bReadTimeout && pHandler && bTableShown && pHandler->submitConfig(m_pSocket, m_sCurrentIp, false)) {
         if (m_pPrompt->question(this, QStringLiteral("Frage"),
                                 QStringLiteral("Die Konfiguration wurde geändert!\n"
                                                "Sollen die Änderungen verworfen werden?")) != QMessageBox::Yes)

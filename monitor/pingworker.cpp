@@ -47,6 +47,7 @@ void PingWorker::setPingProgram(const QString& sProgram)
 {
     m_sProgram = sProgram;
     m_pProber.reset();
+    qCDebug(lcCore) << "ping monitor runs" << m_sProgram;
 }
 
 void PingWorker::stop()

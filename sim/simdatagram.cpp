@@ -177,11 +177,13 @@ bool SimDatagram::build(const QJsonObject& device, QByteArray* pba, QString* pEr
     const QByteArray baHead = "(CF:" + sTypeId.toLatin1() + ';';
     ba.replace(0, baHead.size(), baHead);
 
-    const QByteArray baDescription = device.value(QStringLiteral("description")).toString().toLatin1();
+    QByteArray baDescription = device.value(QStringLiteral("description")).toString().toLatin1();
     if (baDescription.size() > iDescriptionWidth) {
         *pError = QStringLiteral("description: at most 24 characters");
         return false;
     }
+    // The firmware keeps its spaces as 0xA0.
+    baDescription.replace(' ', '\xA0');
     ba.replace(OffDescription, baDescription.size(), baDescription);
 
     QByteArray baMac;

@@ -34,15 +34,16 @@ void tst_ConfigHexDump::lines_data()
     QTest::addColumn<QByteArray>("baData");
     QTest::addColumn<QStringList>("lstLines");
 
-    const QString sFullHex = QStringLiteral("78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78");
+    const QString sFullHex =
+        QStringLiteral("78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78");
     const QString sFull = sFullHex + QLatin1Char(' ') + QString(25, QLatin1Char('x'));
     QTest::newRow("empty") << QByteArray() << QStringList();
     QTest::newRow("50 bytes: two full lines") << QByteArray(50, 'x') << QStringList{sFull, sFull};
-    QTest::newRow("51 bytes: one byte padded") << QByteArray(50, 'x') + 'y'
-                                               << QStringList{sFull, sFull, "79" + QString(72, QLatin1Char(' ')) + " y"};
+    QTest::newRow("51 bytes: one byte padded")
+        << QByteArray(50, 'x') + 'y' << QStringList{sFull, sFull, "79" + QString(72, QLatin1Char(' ')) + " y"};
     QTest::newRow("unprintable bytes and lower-case hex")
-        << QByteArray::fromHex("00 1f 20 7e 7f a0 ff 41") << QStringList{"00 1f 20 7e 7f a0 ff 41" + QString(51, ' ') +
-                                                                         " ?? ~???A"};
+        << QByteArray::fromHex("00 1f 20 7e 7f a0 ff 41")
+        << QStringList{"00 1f 20 7e 7f a0 ff 41" + QString(51, ' ') + " ?? ~???A"};
 }
 
 void tst_ConfigHexDump::lines()

@@ -25,8 +25,8 @@ const QString kMsgIpInUse = QStringLiteral(
 const QString kMsgPortInvalid =
     QStringLiteral("Der eingebene Port ist ungültig!\nZulässig sind nur Ports von 1024 bis 65535!\nDie Ports 9000 und "
                    "9004 sind für interne Zwecke reserviert.");
-const QString kMsgPortReserved = QStringLiteral(
-    "Der eingebene Port ist für interne Zwecke reserviert!\nBitte verwenden Sie einen anderen Port!");
+const QString kMsgPortReserved =
+    QStringLiteral("Der eingebene Port ist für interne Zwecke reserviert!\nBitte verwenden Sie einen anderen Port!");
 const QString kMsgDeviceAddress =
     QStringLiteral("Die eingegebene Device-Adresse liegt außerhalb\ndes zulässigen Wertebereichs!");
 const QString kMsgTextTooLong =
@@ -115,10 +115,9 @@ void tst_ParameterRules::editor_data()
                           << "Texteingabe"
                           << "Beschreibung:"
                           << "Halle" + kNbsp + "2" << lstNone << -1;
-    QTest::newRow("MAC address in production mode")
-        << "99_MAC_ADDRESS" << 4 << "00:1A:2B:3C:4D:5E" << true << lstNone << Editor::TextEntry << sInput
-        << "MAC-Adresse:"
-        << "00:1A:2B:3C:4D:5E" << lstNone << -1;
+    QTest::newRow("MAC address in production mode") << "99_MAC_ADDRESS" << 4 << "00:1A:2B:3C:4D:5E" << true << lstNone
+                                                    << Editor::TextEntry << sInput << "MAC-Adresse:"
+                                                    << "00:1A:2B:3C:4D:5E" << lstNone << -1;
     QTest::newRow("MAC address outside production mode")
         << "99_MAC_ADDRESS" << 4 << "00:1A:2B:3C:4D:5E" << false << lstNone << Editor::None << QString() << QString()
         << QString() << lstNone << -1;
@@ -131,20 +130,20 @@ void tst_ParameterRules::editor_data()
     QTest::newRow("baud rates stay raw") << "22_UART_BAUDRATE" << 134 << "38400" << false << kBaudOptions
                                          << Editor::ListSelection << "Parameterauswahl"
                                          << "Serielle Baudrate:" << QString() << kBaudOptions << 2;
-    QTest::newRow("value not in the list") << "22_UART_BAUDRATE" << 132 << "4800" << false << kBaudOptions
-                                           << Editor::ListSelection << "Parameterauswahl"
-                                           << "Serielle Baudrate:" << QString() << kBaudOptions << -1;
-    QTest::newRow("option code without list") << "21_PROTOCOL" << 131 << "ORBEC" << false << lstNone
-                                              << Editor::TextEntry << sInput << "Protokoll:"
-                                              << "ORBEC" << lstNone << -1;
+    QTest::newRow("value not in the list")
+        << "22_UART_BAUDRATE" << 132 << "4800" << false << kBaudOptions << Editor::ListSelection << "Parameterauswahl"
+        << "Serielle Baudrate:" << QString() << kBaudOptions << -1;
+    QTest::newRow("option code without list")
+        << "21_PROTOCOL" << 131 << "ORBEC" << false << lstNone << Editor::TextEntry << sInput << "Protokoll:"
+        << "ORBEC" << lstNone << -1;
     // Below 128 an option value is never replaced by its display text.
-    QTest::newRow("unknown code with list") << "21_PROTOCOL" << 7 << "DIGITAL" << false
-                                            << QStringList{"PROPORTIONAL", "DIGITAL"} << Editor::ListSelection
-                                            << "Parameterauswahl"
-                                            << "Protokoll:" << QString() << QStringList{"PROPORTIONAL", "DIGITAL"} << 1;
-    QTest::newRow("unknown code without list") << "21_PROTOCOL" << 0 << "x" << false << lstNone << Editor::TextEntry
-                                               << sInput << "Protokoll:"
-                                               << "x" << lstNone << -1;
+    QTest::newRow("unknown code with list")
+        << "21_PROTOCOL" << 7 << "DIGITAL" << false << QStringList{"PROPORTIONAL", "DIGITAL"} << Editor::ListSelection
+        << "Parameterauswahl"
+        << "Protokoll:" << QString() << QStringList{"PROPORTIONAL", "DIGITAL"} << 1;
+    QTest::newRow("unknown code without list")
+        << "21_PROTOCOL" << 0 << "x" << false << lstNone << Editor::TextEntry << sInput << "Protokoll:"
+        << "x" << lstNone << -1;
 }
 
 void tst_ParameterRules::editor()
@@ -282,10 +281,10 @@ void tst_ParameterRules::verdict_data()
     const QString sMac = QStringLiteral("00:1A:2B:3C:4D:5E");
     accept("MAC six pairs", "99_MAC_ADDRESS", 4, sMac, "00:1A:2B:3C:4D:5F", "00:1A:2B:3C:4D:5F", true, true);
     accept("MAC lower case shown upper, black", "99_MAC_ADDRESS", 4, sMac, "00:1a:2b:3c:4d:5e", sMac, false, true);
-    accept("MAC colon positions not checked", "99_MAC_ADDRESS", 4, sMac, "001A2B3C4D5E:::::", "001A2B3C4D5E:::::",
-           true, true);
-    reject("MAC hyphens", "99_MAC_ADDRESS", 4, "00-1A-2B-3C-4D-5E", kMsgMacInvalid, sInvalidMac.arg("00-1A-2B-3C-4D-5E"),
+    accept("MAC colon positions not checked", "99_MAC_ADDRESS", 4, sMac, "001A2B3C4D5E:::::", "001A2B3C4D5E:::::", true,
            true);
+    reject("MAC hyphens", "99_MAC_ADDRESS", 4, "00-1A-2B-3C-4D-5E", kMsgMacInvalid,
+           sInvalidMac.arg("00-1A-2B-3C-4D-5E"), true);
     reject("MAC non-hex letter", "99_MAC_ADDRESS", 4, "00:1A:2B:3C:4D:5G", kMsgMacInvalid,
            sInvalidMac.arg("00:1A:2B:3C:4D:5G"), true);
     reject("MAC caret", "99_MAC_ADDRESS", 4, "00:1A:2B:3C:4D:5^", kMsgMacInvalid, sInvalidMac.arg("00:1A:2B:3C:4D:5^"),

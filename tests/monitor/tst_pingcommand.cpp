@@ -71,7 +71,8 @@ void tst_PingCommand::answered_data()
     QTest::newRow("windows de no answer") << true
                                           << QByteArray("\r\nPing wird ausgef\x81hrt f\x81r 192.168.0.99 mit 32 "
                                                         "Bytes Daten:\r\n"
-                                                        "Zeit\x81" "berschreitung der Anforderung.\r\n"
+                                                        "Zeit\x81"
+                                                        "berschreitung der Anforderung.\r\n"
                                                         "\r\n"
                                                         "Ping-Statistik f\x81r 192.168.0.99:\r\n"
                                                         "    Pakete: Gesendet = 1, Empfangen = 0, Verloren = 1\r\n"
@@ -86,13 +87,14 @@ void tst_PingCommand::answered_data()
                                                         "Approximate round trip times in milli-seconds:\r\n"
                                                         "    Minimum = 0ms, Maximum = 0ms, Average = 0ms\r\n")
                                           << true;
-    QTest::newRow("windows en no answer") << true
-                                          << QByteArray("\r\nPinging 192.168.0.99 with 32 bytes of data:\r\n"
-                                                        "Request timed out.\r\n"
-                                                        "\r\n"
-                                                        "Ping statistics for 192.168.0.99:\r\n"
-                                                        "    Packets: Sent = 1, Received = 0, Lost = 1 (100% loss),\r\n")
-                                          << false;
+    QTest::newRow("windows en no answer")
+        << true
+        << QByteArray("\r\nPinging 192.168.0.99 with 32 bytes of data:\r\n"
+                      "Request timed out.\r\n"
+                      "\r\n"
+                      "Ping statistics for 192.168.0.99:\r\n"
+                      "    Packets: Sent = 1, Received = 0, Lost = 1 (100% loss),\r\n")
+        << false;
     // Windows ping counts the router's refusal as a received reply and prints no loss; the
     // command's rule cannot tell it from an answer (the in-process echo can).
     QTest::newRow("windows de destination host unreachable")

@@ -267,7 +267,9 @@ void TestSimulator::configuration()
     QCOMPARE(ba.size(), 128);
     QVERIFY(ba.startsWith("(CF:" + typeId + ';'));
     QVERIFY(checksumOk(ba));
-    QCOMPARE(QString::fromLatin1(ba.mid(20, 24)).section(QChar(0), 0, 0), description);
+    // Stored as the firmware keeps it: spaces as 0xA0.
+    QCOMPARE(QString::fromLatin1(ba.mid(20, 24)).section(QChar(0), 0, 0),
+             QString(description).replace(QLatin1Char(' '), QChar(0xA0)));
     QCOMPARE(ipAt(ba, 58), ip);
     QCOMPARE(ipAt(ba, 54), QStringLiteral("255.255.255.0"));
     QCOMPARE(ipAt(ba, 50), QStringLiteral("192.168.0.1"));

@@ -37,9 +37,11 @@ QString ScriptedPrompt::getText(QWidget*, const QString& sTitle, const QString& 
 }
 
 QString ScriptedPrompt::getItem(QWidget*, const QString& sTitle, const QString& sLabel, const QStringList& lstItems,
-                                int, bool* pOk)
+                                int iCurrent, bool* pOk)
 {
-    lstRecords.append({QStringLiteral("item"), sTitle, sLabel + QLatin1Char('|') + lstItems.join(QLatin1Char(','))});
+    lstRecords.append(
+        {QStringLiteral("item"), sTitle,
+         sLabel + QLatin1Char('|') + lstItems.join(QLatin1Char(',')) + QLatin1Char('|') + QString::number(iCurrent)});
     return nextText(pOk);
 }
 

@@ -14,7 +14,7 @@ public:
     {
         QString sKind; // "critical", "information", "warning", "question", "text", "item", "open", "save"
         QString sTitle;
-        QString sText;
+        QString sText; // text: "label|default"; item: "label|items,...|current index"
     };
 
     QList<Record> lstRecords;

@@ -1,0 +1,141 @@
+// What watching a site costs: CPU of the whole process (the worker's thread, the reports
+// reaching this thread and, for the command, every ping process) as a share of one core,
+// with the ping command and with the in-process echo. Prints its figures; asserts only that
+// every device was seen and that the echo is the cheaper of the two.
+//
+// By hand: LORIMET_PINGLOAD_DEVICES=1000 ctest -R tst_pingload -V
+#include "pingworker.h"
+#include "testnetwork.h"
+#include "testsite.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+qint64 processCpuUs()
+{
+    // Children count once they have ended and been waited for, as every ping is.
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto us = [](const timeval& tv) { return qint64(tv.tv_sec) * 1000000 + tv.tv_usec; };
+    return us(self.ru_utime) + us(self.ru_stime) + us(children.ru_utime) + us(children.ru_stime);
+}
+
+int fromEnvironment(const char* pName, int iDefault)
+{
+    bool bOk = false;
+    const int iValue = qEnvironmentVariableIntValue(pName, &bOk);
+    return bOk && iValue > 0 ? iValue : iDefault;
+}
+} // namespace
+
+class tst_PingLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void commandAgainstEcho();
+
+private:
+    struct Figures
+    {
+        double dPercent = 0;
+        qint64 iCpuMs = 0;
+        qint64 iWallMs = 0;
+        int iReports = 0;
+        int iAnswered = 0; // devices that answered at least once while measured
+    };
+    Figures measure(bool bCommand);
+
+    TestSite m_site;
+    QStringList m_lstAddresses;
+    int m_iPeriods = 5;
+};
+
+void tst_PingLoad::initTestCase()
+{
+    TestNetwork::requirePrivateSite();
+    const int iDevices = fromEnvironment("LORIMET_PINGLOAD_DEVICES", 100);
+    m_iPeriods = fromEnvironment("LORIMET_PINGLOAD_PERIODS", 5);
+    // The devices from 192.168.1.1 on, as sim/sites/thousand.json has them.
+    const QByteArray baSite = QStringLiteral(R"({"generate": [{"count": %1, "type": "WXF", "ip": "192.168.1.1",
+        "mask": "255.255.0.0", "description": "Box %n"}]})")
+                                  .arg(iDevices)
+                                  .toUtf8();
+    QVERIFY2(m_site.start(baSite, 60000), qPrintable(m_site.errorString()));
+    for (int i = 0; m_lstAddresses.size() < iDevices; ++i) {
+        if (i % 256 != 0 && i % 256 != 255)
+            m_lstAddresses << QStringLiteral("192.168.%1.%2").arg(1 + i / 256).arg(i % 256);
+    }
+}
+
+tst_PingLoad::Figures tst_PingLoad::measure(bool bCommand)
+{
+    auto* pWorker = new PingWorker(1000);
+    if (bCommand)
+        pWorker->setPingProgram(QStringLiteral("ping"));
+    QHash<QString, int> mapAnswers;
+    int iReports = 0;
+    // Reports still queued when the measurement ends go with the receiver.
+    QObject receiver;
+    connect(pWorker, &PingWorker::deviceStateChanged, &receiver, [&](QString sIp, bool bState) {
+        ++iReports;
+        if (bState)
+            ++mapAnswers[sIp];
+    });
+    for (const QString& sIp : qAsConst(m_lstAddresses))
+        pWorker->resetDevice(sIp);
+
+    QThread thread;
+    pWorker->moveToThread(&thread);
+    connect(&thread, &QThread::finished, pWorker, &QObject::deleteLater);
+    thread.start();
+
+    // A first round resolves every neighbour; only then is it the steady cost.
+    if (!QTest::qWaitFor([&] { return mapAnswers.size() == m_lstAddresses.size(); }, 60000))
+        std::printf("pingload: only %d of the devices answered the first round\n", int(mapAnswers.size()));
+    mapAnswers.clear();
+    iReports = 0;
+    const qint64 iCpuStart = processCpuUs();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(m_iPeriods * 1000);
+    Figures figures;
+    figures.iCpuMs = (processCpuUs() - iCpuStart) / 1000;
+    figures.iWallMs = wall.elapsed();
+    figures.iReports = iReports;
+    figures.iAnswered = mapAnswers.size();
+    figures.dPercent = 100.0 * double(figures.iCpuMs) / double(qMax<qint64>(1, figures.iWallMs));
+
+    pWorker->stop();
+    thread.quit();
+    thread.wait();
+
+    std::printf("pingload: %-15s %5d devices: %6.2f %% of one core (%lld ms CPU in %lld ms), "
+                "%.0f reports per period, %d devices answered\n",
+                bCommand ? "ping command" : "in-process echo", int(m_lstAddresses.size()), figures.dPercent,
+                figures.iCpuMs, figures.iWallMs, double(figures.iReports) / m_iPeriods, figures.iAnswered);
+    std::fflush(stdout);
+    return figures;
+}
+
+void tst_PingLoad::commandAgainstEcho()
+{
+    const Figures echo = measure(false);
+    const Figures command = measure(true);
+    QCOMPARE(echo.iAnswered, m_lstAddresses.size());
+    QCOMPARE(command.iAnswered, m_lstAddresses.size());
+    QVERIFY2(echo.iCpuMs < command.iCpuMs || command.iCpuMs == 0,
+             qPrintable(QStringLiteral("echo %1 ms, command %2 ms").arg(echo.iCpuMs).arg(command.iCpuMs)));
+}
+
+QTEST_GUILESS_MAIN(tst_PingLoad)
+#include "tst_pingload.moc"

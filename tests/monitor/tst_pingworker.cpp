@@ -1,0 +1,336 @@
+// The ping monitor against the private site: the device side holds some addresses, others are
+// absent. The in-process echo and the ping command follow the same state rules.
+#include "pingworker.h"
+#include "testnetwork.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+const QString kPresent = QStringLiteral("192.168.0.50");
+const QString kGoesAway = QStringLiteral("192.168.0.51");
+const QString kAbsent = QStringLiteral("192.168.0.60");
+
+bool runOnDeviceSide(const QStringList& lstArguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ip"),
+                  QStringList{QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace()} +
+                      lstArguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool setAddress(const QString& sIp, bool bPresent)
+{
+    return runOnDeviceSide({QStringLiteral("ip"), QStringLiteral("addr"),
+                            bPresent ? QStringLiteral("add") : QStringLiteral("del"), sIp + QStringLiteral("/24"),
+                            QStringLiteral("dev"), QStringLiteral("lan0")});
+}
+
+// Addresses stay on the wire and answer ARP, but no echo request is answered.
+bool setDeviceSideSilent(bool bSilent)
+{
+    return runOnDeviceSide({QStringLiteral("sysctl"), QStringLiteral("-q"), QStringLiteral("-w"),
+                            QStringLiteral("net.ipv4.icmp_echo_ignore_all=%1").arg(bSilent ? 1 : 0)});
+}
+
+// Echo requests this namespace has sent, by command or socket alike.
+qint64 echoRequestsSent()
+{
+    // A file of /proc has no size: read to the end, not up to the size.
+    QFile file(QStringLiteral("/proc/net/snmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> lstNames;
+    for (const QByteArray& baLine : file.readAll().split('\n')) {
+        const QList<QByteArray> lstFields = baLine.simplified().split(' ');
+        if (lstFields.value(0) != "Icmp:")
+            continue;
+        if (lstNames.isEmpty()) {
+            lstNames = lstFields;
+            continue;
+        }
+        const int iColumn = lstNames.indexOf("OutEchos");
+        return iColumn > 0 ? lstFields.value(iColumn).toLongLong() : -1;
+    }
+    return -1;
+}
+
+int lineCount(const QString& sPath)
+{
+    QFile file(sPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+}
+
+// The worker on a thread of its own, as the window runs it; ended as the window ends it.
+class WorkerThread
+{
+public:
+    explicit WorkerThread(std::unique_ptr<PingWorker> pWorker) : m_pWorker(pWorker.release())
+    {
+        m_pWorker->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_pWorker, &QObject::deleteLater);
+        m_thread.start();
+    }
+    ~WorkerThread()
+    {
+        m_pWorker->stop();
+        m_thread.quit();
+        m_thread.wait();
+    }
+    PingWorker* worker() const { return m_pWorker; }
+
+private:
+    QThread m_thread;
+    PingWorker* m_pWorker;
+};
+} // namespace
+
+class tst_PingWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reachability_data();
+    void reachability();
+    void failedStartCountsAsUnreachable();
+    void silentDeviceHasOneRequestAtATime_data();
+    void silentDeviceHasOneRequestAtATime();
+    void emptyAddressNeverPinged_data();
+    void emptyAddressNeverPinged();
+    void stopEndsTickInProgress();
+    void removeWhilePingRuns();
+
+private:
+    std::unique_ptr<PingWorker> makeWorker(int iPeriod, bool bCommand);
+    QString writeFakePing(const QByteArray& baBody);
+    QList<bool> reportsFor(const QString& sIp) const;
+    int lastReport(const QString& sIp) const; // -1 none, else the state
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    QList<QPair<QString, bool>> m_lstReports;
+};
+
+void tst_PingWorker::initTestCase()
+{
+    TestNetwork::requirePrivateSite();
+}
+
+void tst_PingWorker::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid());
+    m_lstReports.clear();
+}
+
+void tst_PingWorker::cleanup()
+{
+    // Reports a worker sent before it ended must not count in the next test.
+    QCoreApplication::sendPostedEvents();
+    setDeviceSideSilent(false);
+    for (const QString& sIp : {kPresent, kGoesAway})
+        setAddress(sIp, false);
+    m_pDir.reset();
+}
+
+std::unique_ptr<PingWorker> tst_PingWorker::makeWorker(int iPeriod, bool bCommand)
+{
+    auto pWorker = std::make_unique<PingWorker>(iPeriod);
+    if (bCommand)
+        pWorker->setPingProgram(QStringLiteral("ping"));
+    connect(pWorker.get(), &PingWorker::deviceStateChanged, this,
+            [this](QString sIp, bool bState) { m_lstReports << qMakePair(sIp, bState); });
+    return pWorker;
+}
+
+QString tst_PingWorker::writeFakePing(const QByteArray& baBody)
+{
+    const QString sPath = m_pDir->filePath(QStringLiteral("fake-ping"));
+    QFile file(sPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + baBody) < 0)
+        return QString();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return sPath;
+}
+
+QList<bool> tst_PingWorker::reportsFor(const QString& sIp) const
+{
+    QList<bool> lst;
+    for (const auto& report : m_lstReports) {
+        if (report.first == sIp)
+            lst << report.second;
+    }
+    return lst;
+}
+
+int tst_PingWorker::lastReport(const QString& sIp) const
+{
+    const QList<bool> lst = reportsFor(sIp);
+    return lst.isEmpty() ? -1 : int(lst.last());
+}
+
+void tst_PingWorker::reachability_data()
+{
+    QTest::addColumn<bool>("bCommand");
+    QTest::newRow("in-process echo") << false;
+    QTest::newRow("ping command") << true;
+}
+
+void tst_PingWorker::reachability()
+{
+    QFETCH(bool, bCommand);
+    QVERIFY(setAddress(kPresent, true));
+    QVERIFY(setAddress(kGoesAway, true));
+
+    std::unique_ptr<PingWorker> pWorker = makeWorker(200, bCommand);
+    // The site lets every group open ICMP datagram sockets, so the echo must not fall back.
+    QCOMPARE(pWorker->runsCommand(), bCommand);
+    for (const QString& sIp : {kPresent, kGoesAway, kAbsent})
+        pWorker->resetDevice(sIp);
+    WorkerThread thread(std::move(pWorker));
+
+    QTRY_COMPARE_WITH_TIMEOUT(lastReport(kPresent), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(lastReport(kGoesAway), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(lastReport(kAbsent), 0, 5000);
+    QVERIFY(!reportsFor(kAbsent).contains(true));
+
+    // The device moves away: its address leaves the wire.
+    QVERIFY(setAddress(kGoesAway, false));
+    m_lstReports.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(lastReport(kGoesAway), 0, 5000);
+    QVERIFY(reportsFor(kPresent).contains(true));
+    QVERIFY(!reportsFor(kPresent).contains(false));
+}
+
+void tst_PingWorker::failedStartCountsAsUnreachable()
+{
+    // On the test's own thread, so that the worker's children can be looked at.
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, true);
+    pWorker->setPingProgram(m_pDir->filePath(QStringLiteral("no-such-ping")));
+    pWorker->resetDevice(kPresent);
+
+    // Reported, and pinged again in later periods instead of staying marked as running.
+    QTRY_VERIFY_WITH_TIMEOUT(reportsFor(kPresent).size() >= 3, 5000);
+    QVERIFY(!reportsFor(kPresent).contains(true));
+    pWorker->stop();
+    QTRY_VERIFY(pWorker->findChildren<QProcess*>().isEmpty());
+    QCOMPARE(pWorker->deviceStates().value(kPresent), -1);
+}
+
+void tst_PingWorker::silentDeviceHasOneRequestAtATime_data()
+{
+    reachability_data();
+}
+
+void tst_PingWorker::silentDeviceHasOneRequestAtATime()
+{
+    // Each request waits a whole second for its answer, ten periods: the device must not get
+    // a second request while the first one waits.
+    QFETCH(bool, bCommand);
+    QVERIFY(setAddress(kPresent, true));
+    QVERIFY(setDeviceSideSilent(true));
+
+    const qint64 iBefore = echoRequestsSent();
+    QVERIFY(iBefore >= 0);
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, bCommand);
+    pWorker->resetDevice(kPresent);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    {
+        WorkerThread thread(std::move(pWorker));
+        QTest::qWait(3500);
+    }
+    const qint64 iSent = echoRequestsSent() - iBefore;
+    const qint64 iMax = elapsed.elapsed() / PingWorker::kAnswerWaitMs + 1;
+    QVERIFY2(iSent >= 2 && iSent <= iMax, qPrintable(QStringLiteral("%1 requests, at most %2").arg(iSent).arg(iMax)));
+    QVERIFY(!reportsFor(kPresent).isEmpty());
+    QVERIFY(!reportsFor(kPresent).contains(true));
+}
+
+void tst_PingWorker::emptyAddressNeverPinged_data()
+{
+    reachability_data();
+}
+
+void tst_PingWorker::emptyAddressNeverPinged()
+{
+    QFETCH(bool, bCommand);
+    QVERIFY(setAddress(kPresent, true));
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, bCommand);
+    pWorker->resetDevice(QString());
+    pWorker->resetDevice(kPresent);
+    WorkerThread thread(std::move(pWorker));
+
+    QTRY_VERIFY_WITH_TIMEOUT(reportsFor(kPresent).size() >= 3, 5000);
+    QVERIFY(reportsFor(QString()).isEmpty());
+    QCOMPARE(thread.worker()->deviceStates().value(QString(), 99), 0);
+}
+
+void tst_PingWorker::stopEndsTickInProgress()
+{
+    // Starting two thousand processes takes the tick a good while; the first one to run
+    // says so, and the monitor is stopped right then.
+    const QString sLog = m_pDir->filePath(QStringLiteral("started.txt"));
+    const QString sProgram = writeFakePing("echo started >> '" + sLog.toLocal8Bit() + "'\nsleep 1\n");
+    QVERIFY(!sProgram.isEmpty());
+    std::unique_ptr<PingWorker> pWorker = makeWorker(200, true);
+    pWorker->setPingProgram(sProgram);
+    constexpr int kDevices = 2000;
+    for (int i = 0; i < kDevices; ++i)
+        pWorker->resetDevice(QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1));
+
+    WorkerThread thread(std::move(pWorker));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (lineCount(sLog) == 0 && elapsed.elapsed() < 10000)
+        QThread::msleep(1);
+    thread.worker()->stop();
+
+    // Every ping that was started reports; nothing else is started, in this tick or later.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        lineCount(sLog) > 0 && m_lstReports.size() == lineCount(sLog),
+        qPrintable(QStringLiteral("%1 started, %2 reports").arg(lineCount(sLog)).arg(m_lstReports.size())), 15000);
+    const int iStarted = lineCount(sLog);
+    QVERIFY2(iStarted < kDevices, qPrintable(QString::number(iStarted)));
+    QTest::qWait(1000);
+    QCOMPARE(lineCount(sLog), iStarted);
+    QCOMPARE(m_lstReports.size(), iStarted);
+}
+
+void tst_PingWorker::removeWhilePingRuns()
+{
+    const QString sLog = m_pDir->filePath(QStringLiteral("started.txt"));
+    const QString sProgram =
+        writeFakePing("echo started >> '" + sLog.toLocal8Bit() +
+                      "'\nsleep 1\necho '1 packets transmitted, 1 received, 0% packet loss, time 0ms'\n");
+    QVERIFY(!sProgram.isEmpty());
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, true);
+    pWorker->setPingProgram(sProgram);
+    pWorker->resetDevice(kPresent);
+    WorkerThread thread(std::move(pWorker));
+
+    QTRY_VERIFY_WITH_TIMEOUT(lineCount(sLog) == 1, 5000);
+    thread.worker()->removeDevice(kPresent);
+    // No further ping: the state seen afterwards is the one the result left.
+    thread.worker()->stop();
+    QVERIFY(!thread.worker()->deviceStates().contains(kPresent));
+
+    QTRY_COMPARE_WITH_TIMEOUT(lastReport(kPresent), 1, 5000);
+    QCOMPARE(thread.worker()->deviceStates().value(kPresent, 99), 2);
+    QCOMPARE(lineCount(sLog), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_PingWorker)
+#include "tst_pingworker.moc"
