@@ -83,9 +83,10 @@ ConfigWorkflow::Controls ConfigWorkflow::controlsFor(State state, const Conditio
         break;
     case State::Transferring:
     case State::Reconnecting:
-        setAll(controls,
-               {kDevices, kSearch, kManualSearch, kRead, kAbort, kSubmit, kConfig, kLoad, kSave, kBackup, kRestore},
-               false);
+        setAll(
+            controls,
+            {kDevices, kSearch, kManualSearch, kRead, kAbort, kSubmit, kTest, kConfig, kLoad, kSave, kBackup, kRestore},
+            false);
         controls.bWaitCursor = true;
         break;
     }

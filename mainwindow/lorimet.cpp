@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
@@ -190,11 +191,15 @@ void Lorimet::startPingMonitor()
 
 void Lorimet::collectLocalAddresses()
 {
-    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-    for (const QHostAddress& address : info.addresses()) {
+    // The interfaces' own addresses first: the host name alone often resolves to loopback only
+    // (127.0.1.1 on Debian), which would leave every datagram of our own unrecognised.
+    QList<QHostAddress> lstAddresses = QNetworkInterface::allAddresses();
+    lstAddresses += QHostInfo::fromName(QHostInfo::localHostName()).addresses();
+    for (const QHostAddress& address : qAsConst(lstAddresses)) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
             m_lstLocalAddresses.append(address.toString());
     }
+    m_lstLocalAddresses.removeDuplicates();
 }
 
 bool Lorimet::bindSocket()

@@ -156,6 +156,27 @@ private:
     QMap<QString, ProtoHandlerBase*> m_mapHandlers;
     QMap<QString, QString> m_mapDeviceTypes;
     QMap<QString, QTreeWidgetItem*> m_mapGroupItems;
+
+    // The device list kept row by row (lorimetdevicelist.cpp) and the receive loop's slices
+    // (lorimetdatagram.cpp).
+    void placeDeviceRow(const QString& sIp, const QString& sOldIp = QString());
+    QTreeWidgetItem* groupRow(ProtoHandlerBase* pHandler);
+    void measureListRow(QTreeWidgetItem* pRow);
+    void fitListColumns();
+    void forgetListRows();
+    QIcon sharedIcon(const QString& sPath);
+    void flushPane();
+    QMap<QString, QTreeWidgetItem*> m_mapDeviceRows; // listed address -> its row
+    QStringList m_lstUnlistedIps;                    // accepted since the last rebuild
+    QMap<QString, QIcon> m_mapIcons;                 // by resource path, made once
+    int m_iAddressTextWidth = 0;                     // widest device texts measured so far
+    int m_iDescriptionTextWidth = 0;
+    int m_iAddressColumnWidth = 0; // what the widest row of each column needs
+    int m_iDescriptionColumnWidth = 0;
+    QMetaObject::Connection m_listResetConnection;
+    QStringList m_lstPaneLines; // pane lines of the receive slice running
+    bool m_bReceiving = false;
+
     ProtoHandlerFabr* m_pFactory = nullptr;
     QUdpSocket* m_pSocket = nullptr;
     PingWorker* m_pPingWorker = nullptr;

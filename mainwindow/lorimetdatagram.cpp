@@ -6,19 +6,33 @@
 #include "appsettings.h"
 #include "datagrams.h"
 #include "exceptionlog.h"
+#include "filelogger.h"
 #include "globaldata.h"
 #include "hexdump.h"
+#include "logcategories.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
 #include "settingskeys.h"
 
-#include <QDebug>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUdpSocket>
 
+namespace {
+// A burst is read in slices of about this length, with the event loop running between them,
+// so a click waits one slice at most. What is still pending comes with the next readyRead.
+constexpr qint64 kReceiveSliceNs = 4 * 1000 * 1000;
+} // namespace
+
 void Lorimet::on_newDatagram()
 {
+    QElapsedTimer slice;
+    slice.start();
+    const bool bOuterReceiving = m_bReceiving;
+    m_bReceiving = true;
+    // Nobody reads what a closed log would get: such lines are not even built.
+    const bool bLog = GlobalData::instance()->logger()->isOpen();
     try {
         while (m_pSocket->hasPendingDatagrams()) {
             QByteArray data(static_cast<int>(qMax<qint64>(m_pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
@@ -27,42 +41,53 @@ void Lorimet::on_newDatagram()
             const qint64 iRead = m_pSocket->readDatagram(data.data(), data.size(), &sender, &iSenderPort);
             data.resize(static_cast<int>(qMax<qint64>(iRead, 0)));
             const QString sIp = sender.toString();
-            const QString sText = Protocol::datagramText(data);
+            const QString sText = bLog || m_bAnalyze ? Protocol::datagramText(data) : QString();
 
-            // The text comes from the network: no further arg() may see it.
-            GlobalData::log(QStringLiteral(">>RECV: UDP datagram received %1 (%2 bytes) from %3:%4.")
-                                .arg(sText, QString::number(data.size()), sIp, QString::number(iSenderPort)));
-            GlobalData::log(QString(42, QLatin1Char('-')));
-            for (const QString& sRow : HexDump::rows(data)) {
-                GlobalData::log(sRow);
-                if (m_bAnalyze && m_bAnalyzeHex)
-                    appendToPane(QStringLiteral("RX (HEX) -> ") + sRow);
+            if (bLog) {
+                // The text comes from the network: no further arg() may see it.
+                GlobalData::log(QStringLiteral(">>RECV: UDP datagram received %1 (%2 bytes) from %3:%4.")
+                                    .arg(sText, QString::number(data.size()), sIp, QString::number(iSenderPort)));
+                GlobalData::log(QString(42, QLatin1Char('-')));
+            }
+            if (bLog || (m_bAnalyze && m_bAnalyzeHex)) {
+                for (const QString& sRow : HexDump::rows(data)) {
+                    GlobalData::log(sRow);
+                    if (m_bAnalyze && m_bAnalyzeHex)
+                        appendToPane(QStringLiteral("RX (HEX) -> ") + sRow);
+                }
             }
 
             if (m_lstLocalAddresses.contains(sIp) || Protocol::isBareRefusal(data)) {
                 if (m_bAnalyze)
                     appendToPane(QStringLiteral("RX -> ") + sIp + QStringLiteral(" IGNORING DATAGRAMM: ") + sText);
-                continue;
+            } else if (!data.isEmpty()) {
+                if (m_bAnalyze)
+                    appendToPane(QStringLiteral("RX -> ") + sIp + QStringLiteral(" PROCESSING DATAGRAMM: ") + sText);
+                if (ProtoHandlerBase* pHandler = m_mapHandlers.value(sIp)) {
+                    // A handler may write to the pane or empty it: what came before goes first,
+                    // and what it writes goes straight in.
+                    flushPane();
+                    m_bReceiving = false;
+                    pHandler->processDatagram(data, sender, iSenderPort);
+                    m_bReceiving = true;
+                } else {
+                    on_newData(data, sIp);
+                }
             }
-            if (data.isEmpty())
-                continue;
-            if (m_bAnalyze)
-                appendToPane(QStringLiteral("RX -> ") + sIp + QStringLiteral(" PROCESSING DATAGRAMM: ") + sText);
-
-            if (ProtoHandlerBase* pHandler = m_mapHandlers.value(sIp))
-                pHandler->processDatagram(data, sender, iSenderPort);
-            else
-                on_newData(data, sIp);
+            if (slice.nsecsElapsed() >= kReceiveSliceNs)
+                break;
         }
     } catch (...) {
         ExceptionLog::writeError(QStringLiteral("Lorimet->on_newDatagram()()"), QStringLiteral("EXCEPTION"));
     }
+    m_bReceiving = bOuterReceiving;
+    flushPane();
     rebuildDeviceTree();
 }
 
 void Lorimet::on_newData(QByteArray data, QString sIp)
 {
-    qDebug().noquote() << "DeviceFinder::on_newData" << sIp << data;
+    qCDebug(lcWindow).noquote() << "DeviceFinder::on_newData" << sIp << data;
     Protocol::IdentificationReply reply;
     if (!Protocol::parseIdentificationReply(data, &reply))
         return;
@@ -90,13 +115,28 @@ void Lorimet::on_cbLogHex_stateChanged()
     m_pSettings->sync();
 }
 
+// Inside a receive slice lines are collected and go into the pane together at its end.
 void Lorimet::appendToPane(const QString& sLine)
 {
+    m_lstPaneLines.append(sLine);
+    if (!m_bReceiving)
+        flushPane();
+}
+
+void Lorimet::flushPane()
+{
+    if (m_lstPaneLines.isEmpty())
+        return;
     // Plain text always: a device's description must not be read as markup.
     QTextDocument* pDocument = ui->tbDatagram->document();
     QTextCursor cursor(pDocument);
     cursor.movePosition(QTextCursor::End);
-    if (!pDocument->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(sLine);
+    cursor.beginEditBlock();
+    for (const QString& sLine : qAsConst(m_lstPaneLines)) {
+        if (!pDocument->isEmpty())
+            cursor.insertBlock();
+        cursor.insertText(sLine);
+    }
+    cursor.endEditBlock();
+    m_lstPaneLines.clear();
 }

@@ -6,31 +6,29 @@
 #include "devicetyperegistry.h"
 #include "globaldata.h"
 #include "iptext.h"
+#include "logcategories.h"
 #include "pingworker.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
 #include "protohandlerfabr.h"
 
-#include <QDebug>
-#include <QSet>
-#include <QTreeWidgetItemIterator>
+#include <QHeaderView>
 
 namespace {
-QTreeWidgetItem* findRow(QTreeWidget* pTree, const QString& sText)
-{
-    for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
-        if ((*it)->text(0) == sText)
-            return *it;
-    }
-    return nullptr;
-}
+// Sort key of a device row: its address zero-filled by padIp, so that text order is numeric order.
+constexpr int kSortKeyRole = Qt::UserRole;
+
+const char kIconNoMonitor[] = ":/Lorimet/Resources/lan.png";
+const char kIconUnknown[] = ":/Lorimet/Resources/lan_unknown.png";
+const char kIconReachable[] = ":/Lorimet/Resources/lan_ok.png";
+const char kIconUnreachable[] = ":/Lorimet/Resources/lan_err.png";
 } // namespace
 
 void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString sSwVer, QString sDescr, QString sHwAddr,
                            bool bBroadcast)
 {
     Q_UNUSED(bBroadcast)
-    qDebug().noquote() << QStringLiteral("Gerät gefunden mit IP=") + sIp + QStringLiteral(", ID=") + sType +
+    qCDebug(lcWindow).noquote() << QStringLiteral("Gerät gefunden mit IP=") + sIp + QStringLiteral(", ID=") + sType +
                               QStringLiteral(", HW=") + sHwVer + QStringLiteral(", SW=") + sSwVer +
                               QStringLiteral(", DESC=") + sDescr + QStringLiteral(", MAC=") + sHwAddr;
     GlobalData::log(QStringLiteral(">>INFO: found device IP=") + sIp + QStringLiteral(", ID=") + sType +
@@ -49,6 +47,7 @@ void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString s
         connect(pHandler, &ProtoHandlerBase::newConfig, this, &Lorimet::on_newConfig);
         connect(pHandler, &ProtoHandlerBase::writeConfigState, this, &Lorimet::on_writeConfig);
         m_mapHandlers.insert(sIp, pHandler);
+        m_lstUnlistedIps.append(sIp);
     }
 
     if (m_bAddFoundToList || m_bRangeSearchRunning) {
@@ -58,62 +57,174 @@ void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString s
     }
 }
 
+// Only devices accepted since the last rebuild cost anything here: each gets its row at its
+// sorted place, and rows already listed are left alone.
 void Lorimet::rebuildDeviceTree()
 {
-    QTreeWidget* pTree = ui->twDevices;
-    QSet<QString> setListed;
-    for (QTreeWidgetItemIterator it(pTree); *it; ++it)
-        setListed.insert((*it)->text(0));
-
-    for (ProtoHandlerBase* pHandler : qAsConst(m_mapHandlers)) {
-        QTreeWidgetItem* pGroup = m_mapGroupItems.value(pHandler->m_sTypeText);
-        if (!pGroup || pTree->indexOfTopLevelItem(pGroup) < 0) {
-            pGroup = new QTreeWidgetItem(pTree, QStringList{pHandler->m_sTypeText});
-            const DeviceType* pType = DeviceTypeRegistry::find(pHandler->m_sTypeId);
-            if (pType)
-                pGroup->setIcon(0, QIcon(pType->sListIcon));
-            m_mapGroupItems.insert(pHandler->m_sTypeText, pGroup);
-        }
-        if (setListed.contains(pHandler->m_sIp))
-            continue;
-        setListed.insert(pHandler->m_sIp);
-        auto* pRow = new QTreeWidgetItem(pGroup, QStringList{pHandler->m_sIp, pHandler->m_sDescription});
-        if (m_pPingWorker) {
-            pRow->setIcon(0, QIcon(QStringLiteral(":/Lorimet/Resources/lan_unknown.png")));
-            m_pPingWorker->resetDevice(pHandler->m_sIp);
-        } else {
-            pRow->setIcon(0, QIcon(QStringLiteral(":/Lorimet/Resources/lan.png")));
+    QStringList lstUnlisted;
+    lstUnlisted.swap(m_lstUnlistedIps);
+    bool bAdded = false;
+    for (const QString& sIp : qAsConst(lstUnlisted)) {
+        if (!m_mapDeviceRows.contains(sIp) && m_mapHandlers.contains(sIp)) {
+            placeDeviceRow(sIp);
+            bAdded = true;
         }
     }
 
+    QString sCount;
     if (m_iFoundDevices == 0)
-        statusBar()->showMessage(QStringLiteral("Kein Gerät gefunden."));
+        sCount = QStringLiteral("Kein Gerät gefunden.");
     else if (m_iFoundDevices == 1)
-        statusBar()->showMessage(QStringLiteral("1 Gerät gefunden."));
+        sCount = QStringLiteral("1 Gerät gefunden.");
     else
-        statusBar()->showMessage(QString::number(m_iFoundDevices) + QStringLiteral(" Geräte gefunden."));
+        sCount = QString::number(m_iFoundDevices) + QStringLiteral(" Geräte gefunden.");
+    if (statusBar()->currentMessage() != sCount)
+        statusBar()->showMessage(sCount);
 
-    // Every device row sorts by its zero-filled address, rows of earlier batches too,
-    // so that .9 stands before .20 and .100 whenever they arrived.
-    for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
-        if ((*it)->parent())
-            (*it)->setText(0, IpText::padIp((*it)->text(0)));
+    QTreeWidget* pTree = ui->twDevices;
+    for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+        pTree->topLevelItem(i)->setExpanded(true);
+    if (bAdded)
+        fitListColumns();
+}
+
+// Puts the row of device sIp at its sorted place in its group: a new row, or the row listed
+// under sOldIp when the device's address has changed, which takes the new address and the
+// handler's description along.
+void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
+{
+    ProtoHandlerBase* pHandler = m_mapHandlers.value(sIp);
+    if (!pHandler)
+        return;
+    if (!m_listResetConnection)
+        m_listResetConnection = connect(ui->twDevices->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+                                        &Lorimet::forgetListRows);
+
+    QTreeWidgetItem* pRow = nullptr;
+    if (!sOldIp.isEmpty() && sOldIp != sIp) {
+        // A row still listed under the new address belonged to a device that is gone.
+        delete m_mapDeviceRows.take(sIp);
+        pRow = m_mapDeviceRows.take(sOldIp);
+    } else {
+        pRow = m_mapDeviceRows.take(sIp);
     }
-    pTree->sortItems(0, Qt::AscendingOrder);
-    for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
-        if ((*it)->parent())
-            (*it)->setText(0, IpText::unpadIp((*it)->text(0)));
+    if (pRow) {
+        if (QTreeWidgetItem* pParent = pRow->parent())
+            pParent->removeChild(pRow);
+    } else {
+        // Texts and icon are set before the row joins the tree, where each change would cost a signal.
+        pRow = new QTreeWidgetItem;
+        if (m_pPingWorker) {
+            pRow->setIcon(0, sharedIcon(QLatin1String(kIconUnknown)));
+            m_pPingWorker->resetDevice(sIp);
+        } else {
+            pRow->setIcon(0, sharedIcon(QLatin1String(kIconNoMonitor)));
+        }
     }
-    pTree->expandAll();
-    pTree->resizeColumnToContents(0);
-    pTree->resizeColumnToContents(1);
+    const QString sKey = IpText::padIp(sIp);
+    pRow->setText(0, sIp);
+    pRow->setText(1, pHandler->m_sDescription);
+    pRow->setData(0, kSortKeyRole, sKey);
+
+    QTreeWidgetItem* pGroup = groupRow(pHandler);
+    int iLow = 0;
+    int iHigh = pGroup->childCount();
+    while (iLow < iHigh) {
+        const int iMiddle = (iLow + iHigh) / 2;
+        if (sKey < pGroup->child(iMiddle)->data(0, kSortKeyRole).toString())
+            iHigh = iMiddle;
+        else
+            iLow = iMiddle + 1;
+    }
+    pGroup->insertChild(iLow, pRow);
+    m_mapDeviceRows.insert(sIp, pRow);
+    measureListRow(pRow);
+}
+
+// The group row of the handler's type, made at its place among the groups (by type text) if missing.
+QTreeWidgetItem* Lorimet::groupRow(ProtoHandlerBase* pHandler)
+{
+    QTreeWidget* pTree = ui->twDevices;
+    QTreeWidgetItem* pGroup = m_mapGroupItems.value(pHandler->m_sTypeText);
+    if (pGroup && pTree->indexOfTopLevelItem(pGroup) >= 0)
+        return pGroup;
+
+    pGroup = new QTreeWidgetItem(QStringList{pHandler->m_sTypeText});
+    if (const DeviceType* pType = DeviceTypeRegistry::find(pHandler->m_sTypeId))
+        pGroup->setIcon(0, sharedIcon(pType->sListIcon));
+    int iAt = 0;
+    while (iAt < pTree->topLevelItemCount() && pTree->topLevelItem(iAt)->text(0) <= pHandler->m_sTypeText)
+        ++iAt;
+    pTree->insertTopLevelItem(iAt, pGroup);
+    pGroup->setExpanded(true);
+    m_mapGroupItems.insert(pHandler->m_sTypeText, pGroup);
+    measureListRow(pGroup);
+    return pGroup;
+}
+
+// Widths as resizeColumnToContents finds them, kept up row by row over all rows. Device rows share
+// their icon and indentation, so one is measured only when its text is wider than every one before.
+void Lorimet::measureListRow(QTreeWidgetItem* pRow)
+{
+    QTreeWidget* pTree = ui->twDevices;
+    pTree->ensurePolished();
+    QTreeWidgetItem* pParent = pRow->parent();
+    int* aiTextWidth[] = {&m_iAddressTextWidth, &m_iDescriptionTextWidth};
+    int* aiColumnWidth[] = {&m_iAddressColumnWidth, &m_iDescriptionColumnWidth};
+    QModelIndex index;
+    for (int iColumn = 0; iColumn < 2; ++iColumn) {
+        if (pParent) {
+            const int iTextWidth = pTree->fontMetrics().horizontalAdvance(pRow->text(iColumn));
+            if (iTextWidth <= *aiTextWidth[iColumn])
+                continue;
+            *aiTextWidth[iColumn] = iTextWidth;
+        }
+        if (!index.isValid()) {
+            const QAbstractItemModel* pModel = pTree->model();
+            index = pParent ? pModel->index(pParent->indexOfChild(pRow), 0,
+                                            pModel->index(pTree->indexOfTopLevelItem(pParent), 0))
+                            : pModel->index(pTree->indexOfTopLevelItem(pRow), 0);
+        }
+        int iWidth = pTree->sizeHintForIndex(index.sibling(index.row(), iColumn)).width();
+        if (iColumn == 0)
+            iWidth += pTree->indentation() * ((pParent ? 1 : 0) + (pTree->rootIsDecorated() ? 1 : 0));
+        *aiColumnWidth[iColumn] = qMax(*aiColumnWidth[iColumn], iWidth);
+    }
+}
+
+void Lorimet::fitListColumns()
+{
+    QHeaderView* pHeader = ui->twDevices->header();
+    const int aiWidth[] = {m_iAddressColumnWidth, m_iDescriptionColumnWidth};
+    for (int iColumn = 0; iColumn < 2; ++iColumn)
+        pHeader->resizeSection(iColumn,
+                               qMax(aiWidth[iColumn], pHeader->isHidden() ? 0 : pHeader->sectionSizeHint(iColumn)));
+}
+
+// The list was emptied (a new search): its rows are gone, and every device still known is listed anew.
+void Lorimet::forgetListRows()
+{
+    m_mapDeviceRows.clear();
+    m_mapGroupItems.clear();
+    m_lstUnlistedIps = m_mapHandlers.keys();
+    m_iAddressTextWidth = 0;
+    m_iDescriptionTextWidth = 0;
+    m_iAddressColumnWidth = 0;
+    m_iDescriptionColumnWidth = 0;
+}
+
+QIcon Lorimet::sharedIcon(const QString& sPath)
+{
+    auto it = m_mapIcons.find(sPath);
+    if (it == m_mapIcons.end())
+        it = m_mapIcons.insert(sPath, QIcon(sPath));
+    return it.value();
 }
 
 void Lorimet::on_pingStateChanged(QString sIp, bool bState)
 {
-    if (QTreeWidgetItem* pRow = findRow(ui->twDevices, sIp))
-        pRow->setIcon(0, QIcon(bState ? QStringLiteral(":/Lorimet/Resources/lan_ok.png")
-                                      : QStringLiteral(":/Lorimet/Resources/lan_err.png")));
+    if (QTreeWidgetItem* pRow = m_mapDeviceRows.value(sIp))
+        pRow->setIcon(0, sharedIcon(QLatin1String(bState ? kIconReachable : kIconUnreachable)));
 }
 
 void Lorimet::on_twDevices_itemClicked(QTreeWidgetItem* item, int column)

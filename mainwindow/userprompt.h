@@ -18,6 +18,9 @@ public:
     virtual void warning(QWidget* pParent, const QString& sTitle, const QString& sText) = 0;
     // Yes or No, no default button.
     virtual QMessageBox::StandardButton question(QWidget* pParent, const QString& sTitle, const QString& sText) = 0;
+    // The same question with a detailed text the user can unfold (for example the list of changes).
+    virtual QMessageBox::StandardButton questionWithDetails(QWidget* pParent, const QString& sTitle,
+                                                            const QString& sText, const QString& sDetails) = 0;
     virtual QString getText(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QString& sDefault,
                             bool* pOk) = 0;
     virtual QString getItem(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QStringList& lstItems,

@@ -6,10 +6,13 @@
 namespace {
 // Texts may carry what a device sent: never read them as markup.
 QMessageBox::StandardButton showBox(QWidget* pParent, QMessageBox::Icon icon, const QString& sTitle,
-                                    const QString& sText, QMessageBox::StandardButtons buttons)
+                                    const QString& sText, QMessageBox::StandardButtons buttons,
+                                    const QString& sDetails = QString())
 {
     QMessageBox box(icon, sTitle, sText, buttons, pParent);
     box.setTextFormat(Qt::PlainText);
+    if (!sDetails.isEmpty())
+        box.setDetailedText(sDetails);
     if (buttons.testFlag(QMessageBox::No))
         box.setDefaultButton(QMessageBox::NoButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -34,6 +37,12 @@ void WidgetPrompt::warning(QWidget* pParent, const QString& sTitle, const QStrin
 QMessageBox::StandardButton WidgetPrompt::question(QWidget* pParent, const QString& sTitle, const QString& sText)
 {
     return showBox(pParent, QMessageBox::Question, sTitle, sText, QMessageBox::Yes | QMessageBox::No);
+}
+
+QMessageBox::StandardButton WidgetPrompt::questionWithDetails(QWidget* pParent, const QString& sTitle,
+                                                              const QString& sText, const QString& sDetails)
+{
+    return showBox(pParent, QMessageBox::Question, sTitle, sText, QMessageBox::Yes | QMessageBox::No, sDetails);
 }
 
 QString WidgetPrompt::getText(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QString& sDefault,

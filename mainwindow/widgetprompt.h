@@ -10,6 +10,8 @@ public:
     void information(QWidget* pParent, const QString& sTitle, const QString& sText) override;
     void warning(QWidget* pParent, const QString& sTitle, const QString& sText) override;
     QMessageBox::StandardButton question(QWidget* pParent, const QString& sTitle, const QString& sText) override;
+    QMessageBox::StandardButton questionWithDetails(QWidget* pParent, const QString& sTitle, const QString& sText,
+                                                    const QString& sDetails) override;
     QString getText(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QString& sDefault,
                     bool* pOk) override;
     QString getItem(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QStringList& lstItems,

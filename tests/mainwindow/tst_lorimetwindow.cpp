@@ -5,6 +5,7 @@
 #include "scriptedprompt.h"
 #include "testnetwork.h"
 #include "testwindow.h"
+#include "windowtest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,19 +30,6 @@
 #include <memory>
 
 namespace {
-QByteArray readFile(const QString& sPath)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& sPath, const QByteArray& baContent)
-{
-    QFile file(sPath);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(baContent);
-}
-
 bool portIsFree()
 {
     QUdpSocket probe;
@@ -72,7 +60,7 @@ int runSecondCopy(int argc, char** argv)
 }
 } // namespace
 
-class tst_LorimetWindow : public QObject
+class tst_LorimetWindow : public WindowTest
 {
     Q_OBJECT
 
@@ -90,32 +78,27 @@ private slots:
     void secondCopyOnBusyPort();
 
 private:
-    std::unique_ptr<Lorimet> makeWindow(const QByteArray& baSettings = QByteArray());
-
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    ScriptedPrompt* m_pPrompt = nullptr;
+    // Some cases hold two windows one after the other.
+    std::unique_ptr<Lorimet> newWindow(const QByteArray& baSettings = QByteArray());
 };
 
 void tst_LorimetWindow::initTestCase()
 {
-    TestNetwork::requirePrivateSite();
+    initSite();
 }
 
 void tst_LorimetWindow::init()
 {
-    m_pDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_pDir->isValid());
-    QDir::setCurrent(m_pDir->path());
+    initFolder();
 }
 
 void tst_LorimetWindow::cleanup()
 {
-    QDir::setCurrent(QDir::tempPath());
-    m_pDir.reset();
+    cleanFolder();
     QTRY_VERIFY(portIsFree());
 }
 
-std::unique_ptr<Lorimet> tst_LorimetWindow::makeWindow(const QByteArray& baSettings)
+std::unique_ptr<Lorimet> tst_LorimetWindow::newWindow(const QByteArray& baSettings)
 {
     return TestWindow::create(m_pDir->path(), baSettings, &m_pPrompt);
 }
@@ -166,7 +149,7 @@ void tst_LorimetWindow::initialWidgets()
     QFETCH(bool, bEnabled);
     QFETCH(bool, bVisible);
 
-    auto pWindow = makeWindow();
+    auto pWindow = newWindow();
     pWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
 
@@ -188,7 +171,7 @@ void tst_LorimetWindow::initialWidgets()
 
 void tst_LorimetWindow::settingsSwitchWidgets()
 {
-    auto pPlain = makeWindow();
+    auto pPlain = newWindow();
     QCOMPARE(pPlain->windowTitle(), QStringLiteral("Lorimet v4.1"));
     QCOMPARE(pPlain->size(), QSize(821, 862));
     auto* pDevices = pPlain->findChild<QTreeWidget*>(QStringLiteral("twDevices"));
@@ -208,7 +191,7 @@ void tst_LorimetWindow::settingsSwitchWidgets()
     pPlain.reset();
     QTRY_VERIFY(portIsFree());
 
-    auto pAnalysis = makeWindow("[APPLICATION]\nANALYZE=1\nbackup=true\nAnalyzeHex=yes\n");
+    auto pAnalysis = newWindow("[APPLICATION]\nANALYZE=1\nbackup=true\nAnalyzeHex=yes\n");
     pAnalysis->show();
     QVERIFY(QTest::qWaitForWindowExposed(pAnalysis.get()));
     QVERIFY(pAnalysis->findChild<QGroupBox*>(QStringLiteral("gbDatagram"))->isVisible());
@@ -220,7 +203,7 @@ void tst_LorimetWindow::settingsSwitchWidgets()
 
 void tst_LorimetWindow::writeBackOnClose()
 {
-    auto pWindow = makeWindow();
+    auto pWindow = newWindow();
     QVERIFY(pWindow->close());
     const QString sContent = QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini"))));
     const QStringList lstExpected{
@@ -250,7 +233,7 @@ void tst_LorimetWindow::writeBackOnClose()
 void tst_LorimetWindow::unparsedValuesAreUsedUnchecked()
 {
     // Keys in another case are the same keys; what does not parse reads 0 or true.
-    auto pWindow = makeWindow("[search]\ntimeout=abc\nping_active=no\nmin_val=7\n");
+    auto pWindow = newWindow("[search]\ntimeout=abc\nping_active=no\nmin_val=7\n");
     // The search timer is the first of the window's own timers; abc makes it 0 ms, so the
     // search is over at once.
     auto* pTimer = pWindow->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly).value(0);
@@ -269,7 +252,7 @@ void tst_LorimetWindow::unparsedValuesAreUsedUnchecked()
 
 void tst_LorimetWindow::hexSwitchIsWrittenAtOnce()
 {
-    auto pWindow = makeWindow("[APPLICATION]\nANALYZE=true\n");
+    auto pWindow = newWindow("[APPLICATION]\nANALYZE=true\n");
     const QString sPath = m_pDir->filePath(QStringLiteral("settings.ini"));
     QVERIFY(!readFile(sPath).contains("AnalyzeHex"));
     pWindow->findChild<QCheckBox*>(QStringLiteral("cbLogHex"))->setChecked(true);

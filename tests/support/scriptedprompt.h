@@ -14,7 +14,8 @@ public:
     {
         QString sKind; // "critical", "information", "warning", "question", "text", "item", "open", "save"
         QString sTitle;
-        QString sText; // text: "label|default"; item: "label|items,...|current index"
+        QString sText;    // text: "label|default"; item: "label|items,...|current index"
+        QString sDetails; // question with details
     };
 
     QList<Record> lstRecords;
@@ -25,6 +26,8 @@ public:
     void information(QWidget* pParent, const QString& sTitle, const QString& sText) override;
     void warning(QWidget* pParent, const QString& sTitle, const QString& sText) override;
     QMessageBox::StandardButton question(QWidget* pParent, const QString& sTitle, const QString& sText) override;
+    QMessageBox::StandardButton questionWithDetails(QWidget* pParent, const QString& sTitle, const QString& sText,
+                                                    const QString& sDetails) override;
     QString getText(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QString& sDefault,
                     bool* pOk) override;
     QString getItem(QWidget* pParent, const QString& sTitle, const QString& sLabel, const QStringList& lstItems,
