@@ -11,6 +11,7 @@
 #include "parameterrules.h"
 #include "parametertexts.h"
 #include "searchchain.h"
+#include "settingsfilewriter.h"
 
 namespace Ui {
 class LorimetClass;
@@ -118,10 +119,21 @@ private:
     void fillConfigTable(ProtoHandlerBase* pHandler);
     void writeTableBack(ProtoHandlerBase* pHandler);
     ParameterRules::Context ruleContext(QTreeWidgetItem* pRow, ProtoHandlerBase* pHandler) const;
-    // The confirmation read of a transfer (lorimettransfer.cpp).
+    // Transfer (lorimettransfer.cpp): the confirmation read, the change list of the question,
+    // the way back to editing after a time-out or a refusal.
     void confirmTransfer();
+    QString changeList(ProtoHandlerBase* pHandler) const;
+    void dropAutoBackup();
+    void leaveTransfer(const QString& sMessage, const QString& sLogLine);
+    void setDeviceInfoValue(const QString& sKey, const QString& sValue);
     // The current device's backup files, newest first (lorimetbackup.cpp).
     QStringList listBackupFiles(ProtoHandlerBase* pHandler) const;
+    // Writes a backup of the current device's last read configuration; its path below "./backup",
+    // or empty when there is no handler or the file could not be written (m_sBackupError says why).
+    QString createBackup(bool bAutomatic, const QString& sComment);
+    // The user's text for a file that could not be written (lorimetfiles.cpp).
+    static QString writeFailureText(const SettingsFileWriter::Result& result, const QString& sPath);
+    QString m_sBackupError;
 
     std::unique_ptr<Ui::LorimetClass> ui;
     std::unique_ptr<UserPrompt> m_pPrompt;
@@ -173,7 +185,7 @@ private:
     int m_iDescriptionTextWidth = 0;
     int m_iAddressColumnWidth = 0; // what the widest row of each column needs
     int m_iDescriptionColumnWidth = 0;
-    QMetaObject::Connection m_listResetConnection;
+    std::unique_ptr<QObject> m_pListWatch; // goes with the members, before the tree's teardown
     QStringList m_lstPaneLines; // pane lines of the receive slice running
     bool m_bReceiving = false;
 
@@ -200,5 +212,9 @@ private:
     ConfigWorkflow::State m_configState = ConfigWorkflow::State::Idle;
     bool m_bReadTimeout = false;
     bool m_bWaitCursor = false;
+    bool m_bIpChanged = false;
+    bool m_bDefaultIp = false;
+    int m_iReconnectAttempts = 0;
+    QString m_sAutoBackup; // path of the pending automatic backup
     ParameterTexts m_parameterTexts;
 };

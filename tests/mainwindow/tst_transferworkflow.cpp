@@ -1,0 +1,291 @@
+// Writing a configuration back as a technician does it, against the simulated site:
+// Übertragen, the question with its change list, the acknowledgement, the read-back.
+#include "lorimet.h"
+#include "scriptedprompt.h"
+#include "testsite.h"
+#include "windowtest.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+const QByteArray kSettings = "[APPLICATION]\nDEBUG=1\n[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\n"
+                             "[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=100\nMAX_RECONNECT=5\n";
+} // namespace
+
+class tst_TransferWorkflow : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void nothingChanged();
+    void userDeclines();
+    void portChangeSendsOnlyItsBytes();
+    void descriptionChangeUpdatesListAndDetails();
+    void addressChangeIsFollowed();
+    void failures_data();
+    void failures();
+    void firmwareChange();
+
+private:
+    bool openSite(TestSite& site, const QByteArray& baSite, const QString& sIp);
+    QTreeWidgetItem* deviceRow(const QString& sIp) const;
+    QTreeWidgetItem* configRow(const QString& sName) const;
+    bool readConfig();
+    void edit(const QString& sName, const QString& sAnswer);
+    // Übertragen with the question answered; true once the window is out of its transfer again.
+    bool transfer(QMessageBox::StandardButton answer = QMessageBox::Yes, int iTimeoutMs = 5000);
+    QList<QByteArray> writesTo(const TestSite& site, const QString& sIp) const;
+    ScriptedPrompt::Record lastRecord() const { return m_pPrompt->lstRecords.value(m_pPrompt->lstRecords.size() - 1); }
+    QString infoValue(const QString& sName) const;
+};
+
+void tst_TransferWorkflow::initTestCase()
+{
+    initSite();
+}
+
+void tst_TransferWorkflow::init()
+{
+    initFolder();
+}
+
+void tst_TransferWorkflow::cleanup()
+{
+    cleanFolder();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTreeWidgetItem* tst_TransferWorkflow::deviceRow(const QString& sIp) const
+{
+    return widget<QTreeWidget>("twDevices")->findItems(sIp, Qt::MatchExactly | Qt::MatchRecursive, 0).value(0);
+}
+
+QTreeWidgetItem* tst_TransferWorkflow::configRow(const QString& sName) const
+{
+    return widget<QTreeWidget>("twConfig")->findItems(sName, Qt::MatchExactly, 0).value(0);
+}
+
+QString tst_TransferWorkflow::infoValue(const QString& sName) const
+{
+    QTreeWidgetItem* pRow = widget<QTreeWidget>("twDeviceInfo")->findItems(sName, Qt::MatchExactly, 0).value(0);
+    return pRow ? pRow->text(1) : QString();
+}
+
+bool tst_TransferWorkflow::openSite(TestSite& site, const QByteArray& baSite, const QString& sIp)
+{
+    const bool bStarted =
+        baSite.startsWith('{') ? site.start(baSite) : site.startFile(TestSite::siteFile(QString::fromLatin1(baSite)));
+    if (!bStarted) {
+        qWarning() << site.errorString();
+        return false;
+    }
+    makeWindow(kSettings);
+    if (!QTest::qWaitFor([this, &sIp]() { return deviceRow(sIp) != nullptr; }, 5000))
+        return false;
+    auto* pTree = widget<QTreeWidget>("twDevices");
+    pTree->setCurrentItem(deviceRow(sIp));
+    emit pTree->itemClicked(deviceRow(sIp), 0);
+    return readConfig();
+}
+
+bool tst_TransferWorkflow::readConfig()
+{
+    widget<QPushButton>("pbReadConfig")->click();
+    return QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 3000);
+}
+
+void tst_TransferWorkflow::edit(const QString& sName, const QString& sAnswer)
+{
+    m_pPrompt->lstTexts = QStringList{sAnswer};
+    emit widget<QTreeWidget>("twConfig")->itemDoubleClicked(configRow(sName), 1);
+}
+
+bool tst_TransferWorkflow::transfer(QMessageBox::StandardButton answer, int iTimeoutMs)
+{
+    m_pPrompt->lstRecords.clear();
+    m_pPrompt->lstAnswers = {answer};
+    widget<QPushButton>("pbSubmitChanges")->click();
+    return QTest::qWaitFor([this]() { return widget<QPushButton>("pbAbort")->isEnabled(); }, iTimeoutMs);
+}
+
+QList<QByteArray> tst_TransferWorkflow::writesTo(const TestSite& site, const QString& sIp) const
+{
+    QList<QByteArray> lstWrites;
+    for (const TestSite::Record& record : site.records()) {
+        if (record.sDevice == sIp && record.baData.startsWith("(CF:") && record.baData.size() > 6)
+            lstWrites << record.baData;
+    }
+    return lstWrites;
+}
+
+void tst_TransferWorkflow::nothingChanged()
+{
+    TestSite site;
+    QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.21")));
+    QVERIFY(transfer());
+    QCOMPARE(m_pPrompt->lstRecords.size(), 1);
+    QCOMPARE(m_pPrompt->lstRecords.at(0).sKind, QStringLiteral("information"));
+    QCOMPARE(m_pPrompt->lstRecords.at(0).sText,
+             QStringLiteral("Die zu übertragende Konfiguration unterscheidet sich nicht\nvon der bereits vorhandenen. "
+                            "Es werden keine Daten übertragen."));
+    QTest::qWait(200);
+    QVERIFY(writesTo(site, QStringLiteral("192.168.0.21")).isEmpty());
+    // The automatic backup of a transfer that sends nothing goes again.
+    QCOMPARE(QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files), QStringList());
+}
+
+void tst_TransferWorkflow::userDeclines()
+{
+    TestSite site;
+    QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.31")));
+    edit(QStringLiteral("Port"), QStringLiteral("4001"));
+    edit(QStringLiteral("Alam-Signalisierung"), QStringLiteral("Piepser"));
+    QVERIFY(transfer(QMessageBox::No));
+    QCOMPARE(m_pPrompt->lstRecords.size(), 1);
+    const ScriptedPrompt::Record question = m_pPrompt->lstRecords.at(0);
+    QCOMPARE(question.sKind, QStringLiteral("question"));
+    QCOMPARE(question.sTitle, QStringLiteral("Frage"));
+    QCOMPARE(question.sText, QStringLiteral("Soll die vorhandene Gerätekonfiguration wirklich überschrieben werden?"));
+    // What would go out, in table order, with display texts.
+    QCOMPARE(question.sDetails, QStringLiteral("Port: 4000 → 4001\nAlam-Signalisierung: Gong → Piepser"));
+    QTest::qWait(200);
+    QVERIFY(writesTo(site, QStringLiteral("192.168.0.31")).isEmpty());
+    QCOMPARE(QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files), QStringList());
+    QVERIFY(widget<QWidget>("twConfig")->isEnabled());
+}
+
+void tst_TransferWorkflow::portChangeSendsOnlyItsBytes()
+{
+    TestSite site;
+    QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.22")));
+    const QList<TestSite::Record> lstBefore = site.records();
+    edit(QStringLiteral("Port"), QStringLiteral("4001"));
+    QVERIFY(transfer());
+    QCOMPARE(lastRecord().sTitle, QStringLiteral("Übertragung erfolgreich!"));
+    QCOMPARE(lastRecord().sText,
+             QStringLiteral("Die Konfiguration wurde erfolgreich\nin folgendes Gerät übertragen:\n\n"
+                            "IP-Adresse:\t192.168.0.22\nTyp:\t\"Dunmore\"\nBeschreibung:\t\"Dunmore") +
+                 QChar(0xA0) + QStringLiteral("Studio") + QChar(0xA0) + QStringLiteral("2\""));
+
+    const QList<QByteArray> lstWrites = writesTo(site, QStringLiteral("192.168.0.22"));
+    QCOMPARE(lstWrites.size(), 1);
+    const QByteArray baSent = lstWrites.at(0);
+    QCOMPARE(quint8(baSent.at(66)) | (quint8(baSent.at(67)) << 8), 4001);
+    QCOMPARE(configRow(QStringLiteral("Port"))->text(1), QStringLiteral("4001"));
+    QCOMPARE(configRow(QStringLiteral("Port"))->foreground(1).color(), QColor(Qt::black));
+    QVERIFY(
+        logText().contains(QLatin1String(">>SEND: updating device via datagram (128 bytes) to ip 192.168.0.22...")));
+    // The automatic backup of the configuration as it was before.
+    QCOMPARE(QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
+}
+
+void tst_TransferWorkflow::descriptionChangeUpdatesListAndDetails()
+{
+    TestSite site;
+    QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.41")));
+    edit(QStringLiteral("Beschreibung"), QStringLiteral("Halle Ost"));
+    QVERIFY(transfer());
+    const QString sNew = QStringLiteral("Halle") + QChar(0xA0) + QStringLiteral("Ost");
+    QCOMPARE(deviceRow(QStringLiteral("192.168.0.41"))->text(1), sNew);
+    QCOMPARE(infoValue(QStringLiteral("Beschreibung")), QStringLiteral(": ") + sNew);
+    QCOMPARE(lastRecord().sTitle, QStringLiteral("Übertragung erfolgreich!"));
+}
+
+void tst_TransferWorkflow::addressChangeIsFollowed()
+{
+    TestSite site;
+    QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.31")));
+    edit(QStringLiteral("IP-Adresse"), QStringLiteral("192.168.0.60"));
+    QVERIFY(transfer());
+    QVERIFY(site.waitForLine(QStringLiteral("moved 192.168.0.31 192.168.0.60")));
+    // The joystick keyboard's LED reminder follows the success box.
+    QCOMPARE(lastRecord().sTitle, QStringLiteral("Hinweis"));
+    const ScriptedPrompt::Record success = m_pPrompt->lstRecords.value(m_pPrompt->lstRecords.size() - 2);
+    QCOMPARE(success.sTitle, QStringLiteral("Übertragung erfolgreich!"));
+    QVERIFY2(success.sText.contains(QLatin1String("IP-Adresse:\t192.168.0.60\n")), qPrintable(success.sText));
+
+    // The list row took the new address at its sorted place; the details follow.
+    QVERIFY(!deviceRow(QStringLiteral("192.168.0.31")));
+    QTreeWidgetItem* pRow = deviceRow(QStringLiteral("192.168.0.60"));
+    QVERIFY(pRow);
+    QCOMPARE(pRow->parent()->text(0), QStringLiteral("Kestrel/Rurovizudad"));
+    QCOMPARE(infoValue(QStringLiteral("IP-Adresse")), QStringLiteral(": 192.168.0.60"));
+    QVERIFY(logText().contains(QLatin1String(">>INFO: IP was changed from \"192.168.0.31\" to \"192.168.0.60\".")));
+    // Reading again goes to the new address.
+    widget<QPushButton>("pbAbort")->click();
+    QVERIFY(readConfig());
+    QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.60"));
+}
+
+void tst_TransferWorkflow::failures_data()
+{
+    QTest::addColumn<QString>("sBehaviour");
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<QString>("sLogLine");
+    QTest::newRow("no acknowledgement")
+        << "\"write\": \"silent\""
+        << "Das Gerät antwortet nicht in der vorgegebenen Zeit!\nDie Übertragung wird abgebrochen!"
+        << ">>ERR: device ACK timeout occoured!";
+    QTest::newRow("refused") << "\"write\": \"refuse\""
+                             << "Das Gerät hat die Konfiguration abgelehnt!\nDie Übertragung wird abgebrochen!"
+                             << ">>ERR: device refused the configuration!";
+    QTest::newRow("no read-back") << ""
+                                  << "Fehler beim Wiederherstellen der Verbindung zum Gerät!\nBitte überprüfen Sie "
+                                     "ob das Gerät betriebsbereit ist."
+                                  << ">>INFO: sending configuration request 5 to 192.168.0.50...";
+}
+
+void tst_TransferWorkflow::failures()
+{
+    QFETCH(QString, sBehaviour);
+    QFETCH(QString, sText);
+    QFETCH(QString, sLogLine);
+    TestSite site;
+    const QByteArray baSite =
+        QStringLiteral("{\"devices\": [{\"type\": \"WXF\", \"ip\": \"192.168.0.50\", \"behaviour\": {%1}}]}")
+            .arg(sBehaviour)
+            .toUtf8();
+    QVERIFY(openSite(site, baSite, QStringLiteral("192.168.0.50")));
+    // The device takes the write, then answers no more requests.
+    if (sBehaviour.isEmpty())
+        QVERIFY(site.command(QStringLiteral("set 192.168.0.50 config silent")));
+    edit(QStringLiteral("Port"), QStringLiteral("4001"));
+    QVERIFY(transfer(QMessageBox::Yes, 5000));
+    QCOMPARE(lastRecord().sKind, QStringLiteral("critical"));
+    QCOMPARE(lastRecord().sText, sText);
+    QVERIFY2(logText().contains(sLogLine), qPrintable(logText().right(1500)));
+    // Back to editing: the edit still in the table, in red.
+    QCOMPARE(configRow(QStringLiteral("Port"))->text(1), QStringLiteral("4001"));
+    QCOMPARE(configRow(QStringLiteral("Port"))->foreground(1).color(), QColor(Qt::red));
+    QVERIFY(widget<QWidget>("twConfig")->isEnabled());
+    QVERIFY(widget<QWidget>("pbSubmitChanges")->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_TransferWorkflow::firmwareChange()
+{
+    TestSite site;
+    QVERIFY(openSite(
+        site, R"({"devices": [{"type": "WXF", "ip": "192.168.0.50", "behaviour": {"firmwareAfterWrite": "393939"}}]})",
+        QStringLiteral("192.168.0.50")));
+    edit(QStringLiteral("Port"), QStringLiteral("4001"));
+    QVERIFY(transfer());
+    QCOMPARE(lastRecord().sTitle, QStringLiteral("Hinweis"));
+    QVERIFY2(lastRecord().sText.startsWith(QStringLiteral("Die Firmwareversion wurde geändert:\n\nVorher:  ")),
+             qPrintable(lastRecord().sText));
+    QVERIFY(lastRecord().sText.endsWith(QLatin1String("\nJetzt: 999")));
+    QVERIFY(logText().contains(QLatin1String(">>INFO: firmware version was changed")));
+}
+
+QTEST_MAIN(tst_TransferWorkflow)
+#include "tst_transferworkflow.moc"
