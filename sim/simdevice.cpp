@@ -109,6 +109,8 @@ bool SimDevice::setBehaviour(const QString& sKey, const QString& sValue, QString
         m_bSpacesA0 = bValue;
     } else if (sKey == QLatin1String("latin1Identification")) {
         m_bLatin1Identification = bValue;
+    } else if (sKey == QLatin1String("defaultIpSwitch")) {
+        m_bDefaultIpSwitch = bValue;
     } else {
         *pError = QStringLiteral("behaviour %1: unknown key or bad value %2").arg(sKey, sValue);
         return false;
@@ -315,7 +317,8 @@ void SimDevice::receiveWrite(const QByteArray& ba, const QHostAddress& sender, q
     }
     // Acknowledged from the old address; the move follows.
     send(m_baAckPrefix + "(ok)", sender, iSenderPort, 0);
-    if (configuredIp() != sOldIp)
+    // With its default-address switch on, the device stays where it is whatever address it stores.
+    if (configuredIp() != sOldIp && !m_bDefaultIpSwitch)
         emit moveRequested(sOldIp);
 }
 

@@ -78,6 +78,7 @@ private:
     bool m_bSubnetBroadcastsOnly = false;
     bool m_bSpacesA0 = false;
     bool m_bLatin1Identification = false;
+    bool m_bDefaultIpSwitch = false;
     int m_iReplySpreadMs = 0;
 
     QHostAddress m_scriptHost;

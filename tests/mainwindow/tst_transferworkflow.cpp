@@ -32,6 +32,8 @@ private slots:
     void portChangeSendsOnlyItsBytes();
     void descriptionChangeUpdatesListAndDetails();
     void addressChangeIsFollowed();
+    void defaultAddressIsNotFollowed();
+    void lostAfterAddressChange();
     void failures_data();
     void failures();
     void firmwareChange();
@@ -225,6 +227,49 @@ void tst_TransferWorkflow::addressChangeIsFollowed()
     widget<QPushButton>("pbAbort")->click();
     QVERIFY(readConfig());
     QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.60"));
+}
+
+void tst_TransferWorkflow::defaultAddressIsNotFollowed()
+{
+    // A box on its default-address DIP switch stores the new address but answers at 192.168.0.199.
+    TestSite site;
+    QVERIFY(openSite(site,
+                     R"({"devices": [{"type": "WXF", "ip": "192.168.0.199", "behaviour": {"defaultIpSwitch": true}}]})",
+                     QStringLiteral("192.168.0.199")));
+    edit(QStringLiteral("IP-Adresse"), QStringLiteral("192.168.0.61"));
+    QVERIFY(transfer());
+    QVERIFY(logText().contains(QLatin1String(">>INFO: IP is default IP!")));
+    QCOMPARE(lastRecord().sTitle, QStringLiteral("Übertragung erfolgreich!"));
+    QVERIFY2(lastRecord().sText.startsWith(QStringLiteral("Die Konfiguration wurde erfolgreich\nin folgendes Gerät "
+                                                          "übertragen:\n\nIP-Adresse:\t192.168.0.199\n")),
+             qPrintable(lastRecord().sText));
+    QVERIFY(lastRecord().sText.endsWith(
+        QStringLiteral("\n\nBitte vergessen Sie nicht den DIP-Schalter\nfür die Default-IP wieder zu deaktivieren")));
+    QVERIFY(deviceRow(QStringLiteral("192.168.0.199")));
+    QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.61"));
+}
+
+void tst_TransferWorkflow::lostAfterAddressChange()
+{
+    // The device takes its new address and then answers nothing: editing ends, a new search is needed.
+    TestSite site;
+    QVERIFY(openSite(site, R"({"devices": [{"type": "WXF", "ip": "192.168.0.50"}]})", QStringLiteral("192.168.0.50")));
+    QVERIFY(site.command(QStringLiteral("set 192.168.0.50 config silent")));
+    edit(QStringLiteral("IP-Adresse"), QStringLiteral("192.168.0.62"));
+    m_pPrompt->lstRecords.clear();
+    m_pPrompt->lstAnswers = {QMessageBox::Yes};
+    widget<QPushButton>("pbSubmitChanges")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbReadConfig")->isEnabled(), 5000);
+    // What was sent is what the table shows: Abort has nothing to discard and asks nothing.
+    QCOMPARE(m_pPrompt->lstRecords.size(), 2);
+    QCOMPARE(lastRecord().sKind, QStringLiteral("information"));
+    QCOMPARE(lastRecord().sTitle, QStringLiteral("Warnung"));
+    QCOMPARE(lastRecord().sText, QStringLiteral("Die Verbindung zum Gerät konnte nicht wiederhergestellt werden:\n\n"
+                                                "Die IP-Adresse wurde geändert.\n\nBitte führen Sie eine neue "
+                                                "Gerätesuche aus."));
+    QVERIFY(logText().contains(QLatin1String(">>INFO: sending configuration request 5 to 192.168.0.62...")));
+    QCOMPARE(widget<QTreeWidget>("twConfig")->topLevelItemCount(), 0);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void tst_TransferWorkflow::failures_data()
