@@ -10,8 +10,8 @@
 #include <QTimer>
 
 namespace {
-// Answers on a site come back within a millisecond or so; looking for them this often
-// costs nothing worth measuring and keeps the reports close to the request.
+// Answers on a LAN come back within a millisecond or so; looking for them this often costs
+// next to nothing and keeps each report close to its request.
 constexpr int kCollectIntervalMs = 20;
 } // namespace
 
