@@ -1,25 +1,80 @@
-// Backups and their restore. Writing and restoring backups is still to be written.
+// Backups: writing and listing a device's backups, the manual backup.
 #include "lorimet.h"
 
+#include "ui_lorimet.h"
+
+#include "backupfile.h"
+#include "configfile.h"
+#include "globaldata.h"
+#include "protocolconstants.h"
 #include "protohandlerbase.h"
+#include "userprompt.h"
 
-#include <QDir>
-
-namespace {
-const char kBackupFolder[] = "./backup";
-const char kMacKey[] = "99_MAC_ADDRESS";
-} // namespace
+#include <QDateTime>
 
 QStringList Lorimet::listBackupFiles(ProtoHandlerBase* pHandler) const
 {
     if (!pHandler)
         return {};
-    QString sMac = pHandler->m_mapValues.value(QLatin1String(kMacKey));
-    sMac.remove(QLatin1Char(':'));
-    const QDir folder{QString::fromLatin1(kBackupFolder)};
-    return folder.entryList({QLatin1Char('*') + sMac + QStringLiteral("*.bak")}, QDir::Files, QDir::Time);
+    return BackupFile::list(QLatin1String(BackupFile::kFolder),
+                            pHandler->m_mapValues.value(QLatin1String(Protocol::Key::MacAddress)));
 }
 
-void Lorimet::on_pbBackup_clicked() {}
-void Lorimet::on_pbRestore_clicked() {}
-void Lorimet::on_loadBackupFile() {}
+QString Lorimet::createBackup(bool bAutomatic, const QString& sComment)
+{
+    m_sBackupError.clear();
+    ProtoHandlerBase* pHandler = currentHandler();
+    if (!pHandler)
+        return QString();
+
+    // One moment names the file and dates its content.
+    BackupFile backup;
+    backup.m_dtCreated = QDateTime::currentDateTime();
+    backup.m_bAutomatic = bAutomatic;
+    backup.m_sComment = sComment;
+    backup.m_mapId = ConfigFile::identification(pHandler->m_mapInfo);
+    for (auto it = pHandler->m_mapValuesRead.cbegin(); it != pHandler->m_mapValuesRead.cend(); ++it)
+        backup.m_mapConfig.insert(ConfigFile::shortKey(it.key()), it.value());
+    backup.m_baBinary = pHandler->m_baConfig;
+    backup.m_iChecksum = pHandler->calcChecksum();
+
+    const QString sPath =
+        BackupFile::freePath(QLatin1String(BackupFile::kFolder), pHandler->m_sTypeId,
+                             pHandler->m_mapValues.value(QLatin1String(Protocol::Key::MacAddress)), backup.m_dtCreated);
+    const SettingsFileWriter::Result result = backup.save(sPath);
+    if (!result.ok()) {
+        m_sBackupError = writeFailureText(result, sPath);
+        GlobalData::log(
+            QStringLiteral(">>ERR: backup file \"%1\" could not be written: %2").arg(sPath, result.sDetail));
+        return QString();
+    }
+    return sPath;
+}
+
+void Lorimet::on_pbBackup_clicked()
+{
+    if (!currentHandler())
+        return;
+    bool bOk = false;
+    const QString sComment =
+        m_pPrompt->getText(this, tr("Texteingabe"),
+                           tr("Bitte geben Sie einen Kommentar zur Beschreibung der Sicherung ein:"), QString(), &bOk);
+    if (!bOk)
+        return;
+
+    const QString sPath = createBackup(false, sComment);
+    if (sPath.isEmpty()) {
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Die Sicherung der zuletzt ausgelesenen Gerätekonfiguration\nkonnte nicht angelegt "
+                               "werden:\n\n") +
+                                m_sBackupError);
+        return;
+    }
+    // Shown from "/backup" on: the path without its leading ".".
+    m_pPrompt->information(this, tr("Hinweis"),
+                           tr("Ein Backup der zuletzt ausgelesenen Gerätekonfiguration\nwurde in folgender Datei "
+                              "angelegt:\n\n") +
+                               sPath.mid(1));
+    if (m_bBackup && !listBackupFiles(currentHandler()).isEmpty())
+        ui->pbRestore->show();
+}

@@ -1,5 +1,143 @@
-// Configuration files: export and import. Still to be written: the slots do nothing yet.
+// Configuration files: export of the table and import into it.
 #include "lorimet.h"
 
-void Lorimet::on_pbLoad_clicked() {}
-void Lorimet::on_pbSave_clicked() {}
+#include "ui_lorimet.h"
+
+#include "configfile.h"
+#include "globaldata.h"
+#include "parameterrules.h"
+#include "protohandlerbase.h"
+#include "userprompt.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTreeWidgetItem>
+
+namespace {
+QString configFolder()
+{
+    return QLatin1String(ConfigFile::kDefaultFolder);
+}
+} // namespace
+
+QString Lorimet::writeFailureText(const SettingsFileWriter::Result& result, const QString& sPath)
+{
+    const QString sNative = QDir::toNativeSeparators(sPath);
+    if (result.failure == SettingsFileWriter::Failure::Folder)
+        return tr("Der Ordner der Datei\n%1\nkonnte nicht angelegt werden!")
+            .arg(QDir::toNativeSeparators(QFileInfo(sPath).path()));
+    return tr("Die Datei\n%1\nkonnte nicht geschrieben werden!\n\nBitte prüfen Sie, ob der Ordner beschreibbar ist "
+              "und genügend Speicherplatz frei ist.\n\nUrsache: %2")
+        .arg(sNative, result.sDetail);
+}
+
+void Lorimet::on_pbSave_clicked()
+{
+    ProtoHandlerBase* pHandler = currentHandler();
+    if (!pHandler)
+        return;
+    QDir().mkpath(configFolder());
+    const QString sDefault =
+        configFolder() + QLatin1Char('/') + ConfigFile::defaultName(pHandler->m_mapInfo, pHandler->m_mapValues);
+    const QString sPath = m_pPrompt->getSaveFileName(this, tr("Gerätekonfiguration speichern unter"), sDefault,
+                                                     tr("Gerätekonfiguration (*.cfg)"));
+    if (sPath.isEmpty())
+        return;
+
+    ConfigFile file;
+    file.m_dtSaved = QDateTime::currentDateTime();
+    file.m_mapId = ConfigFile::identification(pHandler->m_mapInfo);
+    for (int i = 0; i < ui->twConfig->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* pRow = ui->twConfig->topLevelItem(i);
+        const int iType = pRow->data(1, Qt::UserRole).toInt();
+        file.setValue(pRow->data(0, Qt::UserRole).toString(),
+                      ParameterRules::rawValue(iType, pRow->text(1), m_parameterTexts));
+    }
+    const SettingsFileWriter::Result result = file.save(sPath);
+    if (!result.ok()) {
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Die Konfigurationsdatei konnte nicht gespeichert werden:\n\n") +
+                                writeFailureText(result, sPath));
+        GlobalData::log(QStringLiteral(">>ERR: error writing config file \"%1\": %2").arg(sPath, result.sDetail));
+    }
+}
+
+void Lorimet::on_pbLoad_clicked()
+{
+    if (!currentHandler())
+        return;
+    QDir().mkpath(configFolder());
+    const QString sPath = m_pPrompt->getOpenFileName(this, tr("Gerätekonfiguration laden"), configFolder(),
+                                                     tr("Gerätekonfiguration (*.cfg)"));
+    // The dialog ran an event loop of its own; take the handler as it is now.
+    ProtoHandlerBase* pHandler = currentHandler();
+    if (sPath.isEmpty() || !pHandler)
+        return;
+
+    const ConfigFile file = ConfigFile::read(sPath);
+    const ConfigFile::Identity identity = file.checkIdentity(pHandler->m_mapInfo);
+    const QString sVersions = QStringLiteral("device = %1, file = %2").arg(identity.sDevice, identity.sFile);
+    switch (identity.mismatch) {
+    case ConfigFile::Mismatch::None:
+        break;
+    case ConfigFile::Mismatch::DeviceType:
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Die Konfigurationsdatei konnte nicht geladen werden:\n\nDer Gerätetyp stimmt nicht "
+                               "überein!\n\nGerät:\t") +
+                                identity.sDevice + tr("\nDatei:\t") + identity.sFile);
+        GlobalData::log(QStringLiteral(">>ERR: error reading config file \"%1\"!").arg(sPath));
+        return;
+    case ConfigFile::Mismatch::HwVersion:
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Die Konfigurationsdatei konnte nicht geladen werden:\n\nDie Hardwareversion stimmt "
+                               "nicht überein!\n\nGerät:\t") +
+                                identity.sDevice + tr("\nDatei:\t") + identity.sFile);
+        GlobalData::log(QStringLiteral(">>ERR: config file hardware version does not match to device!"));
+        GlobalData::log(sVersions);
+        return;
+    case ConfigFile::Mismatch::SwVersion:
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Die Konfigurationsdatei konnte nicht geladen werden:\n\nDie Softwareversion stimmt "
+                               "nicht überein!\n\nGerät:\t") +
+                                identity.sDevice + tr("\nDatei:\t") + identity.sFile);
+        GlobalData::log(QStringLiteral(">>ERR: config file software version does not match to device!"));
+        GlobalData::log(sVersions);
+        return;
+    }
+
+    ui->twConfig->clear();
+    fillConfigTable(pHandler);
+    bool bIncomplete = false;
+    QStringList lstRefused;
+    for (int i = 0; i < ui->twConfig->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* pRow = ui->twConfig->topLevelItem(i);
+        const QString sKey = pRow->data(0, Qt::UserRole).toString();
+        const int iType = pRow->data(1, Qt::UserRole).toInt();
+        // Fixed values and the MAC address belong to the device, never to a file.
+        if (!file.hasValue(sKey)) {
+            bIncomplete = true;
+        } else if (iType != ParameterRules::Fixed && iType != ParameterRules::MacAddress) {
+            const QString sFileValue = file.value(sKey);
+            QString sColumnText;
+            if (ConfigFile::takeValue(ruleContext(pRow, pHandler), sFileValue, &sColumnText)) {
+                pRow->setText(1, sColumnText);
+            } else {
+                lstRefused << pRow->text(0) + QStringLiteral(":\t\"") + sFileValue + QLatin1Char('"');
+                GlobalData::log(QStringLiteral(">>ERR: config file value \"%1\" of %2 is invalid!")
+                                    .arg(sFileValue, ConfigFile::shortKey(sKey)));
+            }
+        }
+    }
+    ui->twConfig->resizeColumnToContents(0);
+
+    if (bIncomplete)
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Die Konfigurationsdatei ist unvollständig:\n\n"
+                               "Es konnten nicht alle Parameterwerte geladen werden!"));
+    if (!lstRefused.isEmpty())
+        m_pPrompt->critical(this, tr("Fehler"),
+                            tr("Die Konfigurationsdatei enthält ungültige Werte.\nFür diese Parameter bleiben die "
+                               "Werte des Gerätes:\n\n") +
+                                lstRefused.join(QLatin1Char('\n')));
+}

@@ -5,6 +5,7 @@
 #include "ui_lorimet.h"
 
 #include "appsettings.h"
+#include "configchanges.h"
 #include "globaldata.h"
 #include "hexdump.h"
 #include "logcategories.h"
@@ -30,17 +31,9 @@ constexpr int kFirmwareLength = 3;
 
 QString Lorimet::changeList(ProtoHandlerBase* pHandler) const
 {
-    QStringList lstLines;
-    for (auto it = pHandler->m_mapValues.cbegin(); it != pHandler->m_mapValues.cend(); ++it) {
-        const QString sOld = pHandler->m_mapValuesRead.value(it.key());
-        if (sOld == it.value())
-            continue;
-        const int iType = pHandler->getType(it.key());
-        lstLines << m_parameterTexts.parameterName(it.key()) + QStringLiteral(": ") +
-                        ParameterRules::shownValue(iType, sOld, m_parameterTexts) + QStringLiteral(" → ") +
-                        ParameterRules::shownValue(iType, it.value(), m_parameterTexts);
-    }
-    return lstLines.join(QLatin1Char('\n'));
+    return ConfigChanges::lines(pHandler->m_mapValuesRead, pHandler->m_mapValues, pHandler->m_mapTypes,
+                                m_parameterTexts)
+        .join(QLatin1Char('\n'));
 }
 
 void Lorimet::dropAutoBackup()
@@ -156,6 +149,9 @@ void Lorimet::on_writeConfig(bool ok)
     m_sCurrentIp = sNew;
     pHandler->m_sIp = sNew;
     placeDeviceRow(sNew, sOld);
+    // Re-placing the row drops the selection; the device stays the selected one.
+    if (QTreeWidgetItem* pRow = m_mapDeviceRows.value(sNew))
+        ui->twDevices->setCurrentItem(pRow);
     setDeviceInfoValue(QLatin1String(Protocol::InfoKey::LocalIp), sNew);
 }
 

@@ -221,6 +221,7 @@ void tst_TransferWorkflow::addressChangeIsFollowed()
     QTreeWidgetItem* pRow = deviceRow(QStringLiteral("192.168.0.60"));
     QVERIFY(pRow);
     QCOMPARE(pRow->parent()->text(0), QStringLiteral("Kestrel/Rurovizudad"));
+    QCOMPARE(widget<QTreeWidget>("twDevices")->currentItem(), pRow);
     QCOMPARE(infoValue(QStringLiteral("IP-Adresse")), QStringLiteral(": 192.168.0.60"));
     QVERIFY(logText().contains(QLatin1String(">>INFO: IP was changed from \"192.168.0.31\" to \"192.168.0.60\".")));
     // Reading again goes to the new address.

@@ -1,0 +1,121 @@
+#include "settingsfilewriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryFile>
+#include <QVariant>
+
+namespace {
+SettingsFileWriter::Result failed(SettingsFileWriter::Failure failure, const QString& sDetail)
+{
+    return {failure, sDetail};
+}
+
+struct RemoveOnReturn
+{
+    QString sPath;
+    ~RemoveOnReturn() { QFile::remove(sPath); }
+};
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.type() == QVariant::ByteArray || b.type() == QVariant::ByteArray)
+        return a.toByteArray() == b.toByteArray();
+    if (a.type() == QVariant::StringList || b.type() == QVariant::StringList)
+        return a.toStringList() == b.toStringList();
+    return a.toString() == b.toString();
+}
+
+bool holdsExactly(const QSettings& settings, const QMap<QString, QVariant>& mapMeant)
+{
+    QStringList lstKeys = settings.allKeys();
+    lstKeys.sort();
+    if (lstKeys != mapMeant.keys())
+        return false;
+    for (auto it = mapMeant.cbegin(); it != mapMeant.cend(); ++it) {
+        if (!sameValue(settings.value(it.key()), it.value()))
+            return false;
+    }
+    return true;
+}
+
+QString statusText(QSettings::Status status)
+{
+    return status == QSettings::FormatError ? QStringLiteral("format error")
+                                            : QStringLiteral("access error (no permission or no space left)");
+}
+} // namespace
+
+SettingsFileWriter::Result SettingsFileWriter::write(const QString& sPath, const std::function<void(QSettings&)>& fill,
+                                                     bool bKeepExisting)
+{
+    const QFileInfo target(sPath);
+    const QString sFolder = target.absolutePath();
+    if (!QDir().mkpath(sFolder))
+        return failed(Failure::Folder,
+                      QStringLiteral("cannot create folder %1").arg(QDir::toNativeSeparators(sFolder)));
+
+    QByteArray baExisting;
+    if (bKeepExisting && target.exists()) {
+        QFile existing(sPath);
+        if (!existing.open(QIODevice::ReadOnly))
+            return failed(Failure::Existing, existing.errorString());
+        baExisting = existing.readAll();
+    }
+
+    // Beside the target, so a folder that refuses files fails here, before anything is replaced.
+    QTemporaryFile temp(sFolder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return failed(Failure::Temporary, temp.errorString());
+    const QString sTempPath = temp.fileName();
+    if (temp.write(baExisting) != baExisting.size() || !temp.flush())
+        return failed(Failure::Temporary, temp.errorString());
+    // QSettings replaces the file by name; an open handle would stand in its way on Windows.
+    temp.close();
+    const QString sCheckPath = sTempPath + QStringLiteral(".check");
+    const RemoveOnReturn removeCheck{sCheckPath};
+
+    QMap<QString, QVariant> mapMeant;
+    {
+        QSettings settings(sTempPath, QSettings::IniFormat);
+        fill(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return failed(Failure::Settings, statusText(settings.status()));
+        for (const QString& sKey : settings.allKeys())
+            mapMeant.insert(sKey, settings.value(sKey));
+    }
+    // QSettings does not notice a short write on a full disk, and a second QSettings on the same
+    // path would answer from its cache: read the file back under another name.
+    if (!QFile::rename(sTempPath, sCheckPath))
+        return failed(Failure::Temporary, QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(sTempPath)));
+    {
+        QSettings back(sCheckPath, QSettings::IniFormat);
+        if (back.status() != QSettings::NoError || !holdsExactly(back, mapMeant))
+            return failed(Failure::Settings, QStringLiteral("the file was written incompletely (no space left?)"));
+    }
+
+    QFile finished(sCheckPath);
+    if (!finished.open(QIODevice::ReadOnly))
+        return failed(Failure::Replace, finished.errorString());
+    const QByteArray baFile = finished.readAll();
+    finished.close();
+
+    // QSaveFile renames its own complete copy over the target, or leaves the target alone. Its
+    // commit does not notice a short write of its buffer, so the flush is checked first.
+    QSaveFile out(sPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(Failure::Replace, out.errorString());
+    if (out.write(baFile) != baFile.size() || !out.flush()) {
+        const QString sError = out.errorString();
+        out.cancelWriting();
+        out.commit();
+        return failed(Failure::Replace, sError);
+    }
+    if (!out.commit())
+        return failed(Failure::Replace, out.errorString());
+    return {};
+}
