@@ -49,16 +49,14 @@ private slots:
     void analysisDumpAndHighlight();
 
 private:
-    // Starts the site, the window, waits for the list and selects sIp.
     bool openSite(TestSite& site, const QByteArray& baSite, const QString& sIp,
-                  const QByteArray& baSettings = kSettings);
-    QTreeWidgetItem* deviceRow(const QString& sIp) const;
-    bool readConfig();
-    QTreeWidgetItem* configRow(const QString& sName) const;
+                  const QByteArray& baSettings = kSettings)
+    {
+        return openDevice(site, baSite, sIp, baSettings);
+    }
     // Double-clicks the row and answers its editor with sAnswer; returns the editor's record.
-    ScriptedPrompt::Record edit(const QString& sName, const QString& sAnswer);
+    ScriptedPrompt::Record editor(const QString& sName, const QString& sAnswer);
     bool enabled(const char* pName) const { return widget<QWidget>(pName)->isEnabled(); }
-    QStringList kinds() const;
 };
 
 void tst_ConfigWorkflow::initTestCase()
@@ -77,59 +75,10 @@ void tst_ConfigWorkflow::cleanup()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-QTreeWidgetItem* tst_ConfigWorkflow::deviceRow(const QString& sIp) const
-{
-    const QList<QTreeWidgetItem*> lstRows =
-        widget<QTreeWidget>("twDevices")->findItems(sIp, Qt::MatchExactly | Qt::MatchRecursive, 0);
-    return lstRows.value(0);
-}
-
-QTreeWidgetItem* tst_ConfigWorkflow::configRow(const QString& sName) const
-{
-    return widget<QTreeWidget>("twConfig")->findItems(sName, Qt::MatchExactly, 0).value(0);
-}
-
-QStringList tst_ConfigWorkflow::kinds() const
-{
-    QStringList lstKinds;
-    for (const ScriptedPrompt::Record& record : qAsConst(m_pPrompt->lstRecords))
-        lstKinds << record.sKind;
-    return lstKinds;
-}
-
-bool tst_ConfigWorkflow::openSite(TestSite& site, const QByteArray& baSite, const QString& sIp,
-                                  const QByteArray& baSettings)
-{
-    const bool bStarted =
-        baSite.startsWith('{') ? site.start(baSite) : site.startFile(TestSite::siteFile(QString::fromLatin1(baSite)));
-    if (!bStarted) {
-        qWarning() << site.errorString();
-        return false;
-    }
-    makeWindow(baSettings);
-    if (!QTest::qWaitFor([this, &sIp]() { return deviceRow(sIp) != nullptr; }, 5000))
-        return false;
-    auto* pTree = widget<QTreeWidget>("twDevices");
-    QTreeWidgetItem* pRow = deviceRow(sIp);
-    pTree->setCurrentItem(pRow);
-    emit pTree->itemClicked(pRow, 0);
-    return enabled("pbReadConfig");
-}
-
-bool tst_ConfigWorkflow::readConfig()
-{
-    widget<QPushButton>("pbReadConfig")->click();
-    return QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 3000);
-}
-
-ScriptedPrompt::Record tst_ConfigWorkflow::edit(const QString& sName, const QString& sAnswer)
+ScriptedPrompt::Record tst_ConfigWorkflow::editor(const QString& sName, const QString& sAnswer)
 {
     m_pPrompt->lstRecords.clear();
-    m_pPrompt->lstTexts = QStringList{sAnswer};
-    QTreeWidgetItem* pRow = configRow(sName);
-    if (!pRow)
-        return {};
-    emit widget<QTreeWidget>("twConfig")->itemDoubleClicked(pRow, 1);
+    edit(sName, sAnswer);
     return m_pPrompt->lstRecords.value(0);
 }
 
@@ -222,7 +171,7 @@ void tst_ConfigWorkflow::readOnlyDevice()
     QVERIFY(readConfig());
     for (const QString& sRow : tableRows(widget<QTreeWidget>("twConfig")))
         QVERIFY2(sRow.endsWith(QLatin1String(" (off)")), qPrintable(sRow));
-    QCOMPARE(kinds(), QStringList{QStringLiteral("information")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("information")});
     QCOMPARE(m_pPrompt->lstRecords.at(0).sTitle, QStringLiteral("Hinweis"));
     QCOMPARE(
         m_pPrompt->lstRecords.at(0).sText,
@@ -234,7 +183,7 @@ void tst_ConfigWorkflow::readOnlyDevice()
     QVERIFY(enabled("pbSave"));
     QVERIFY(enabled("pbBackup"));
     // Disabled rows get no editor.
-    QCOMPARE(edit(QStringLiteral("Port"), QStringLiteral("5000")).sKind, QString());
+    QCOMPARE(editor(QStringLiteral("Port"), QStringLiteral("5000")).sKind, QString());
 }
 
 void tst_ConfigWorkflow::readTimeout()
@@ -257,7 +206,7 @@ void tst_ConfigWorkflow::readTimeout()
 
     // Back to Idle without the discard question; the timer does not fire again.
     QTest::qWait(1000);
-    QCOMPARE(kinds(), QStringList{QStringLiteral("critical")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("critical")});
     QVERIFY(enabled("pbReadConfig"));
     QVERIFY(!enabled("pbAbort"));
     QVERIFY(!enabled("pbSubmitChanges"));
@@ -286,9 +235,9 @@ void tst_ConfigWorkflow::badChecksum()
 
     // The read timer was stopped: no time-out follows; Abort leaves without a question.
     QTest::qWait(1200);
-    QCOMPARE(kinds(), QStringList{QStringLiteral("critical")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("critical")});
     widget<QPushButton>("pbAbort")->click();
-    QCOMPARE(kinds(), QStringList{QStringLiteral("critical")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("critical")});
     QVERIFY(enabled("pbReadConfig"));
     QVERIFY(!enabled("pbAbort"));
 }
@@ -325,7 +274,7 @@ void tst_ConfigWorkflow::editors()
     const QString sIp = QStringLiteral("IP-Adresse");
 
     // Address of another listed device, then a free one, then the device's own again.
-    ScriptedPrompt::Record record = edit(sIp, QStringLiteral("192.168.0.21"));
+    ScriptedPrompt::Record record = editor(sIp, QStringLiteral("192.168.0.21"));
     QCOMPARE(record.sTitle, QStringLiteral("Parametereingabe"));
     QCOMPARE(record.sText, QStringLiteral("IP-Adresse:|192.168.0.31"));
     QCOMPARE(m_pPrompt->lstRecords.value(1).sKind, QStringLiteral("critical"));
@@ -336,49 +285,49 @@ void tst_ConfigWorkflow::editors()
         logText().contains(QLatin1String(">>ERR: entered IP address \"192.168.0.21\" already exists in device list!")));
     QCOMPARE(value(sIp), QStringLiteral("192.168.0.31"));
     // IPv6 and short forms are not addresses the device can store.
-    edit(sIp, QStringLiteral("::1"));
+    editor(sIp, QStringLiteral("::1"));
     QCOMPARE(m_pPrompt->lstRecords.value(1).sKind, QStringLiteral("critical"));
-    edit(sIp, QStringLiteral(" 192.168.0.77 "));
+    editor(sIp, QStringLiteral(" 192.168.0.77 "));
     QCOMPARE(m_pPrompt->lstRecords.size(), 1);
     QCOMPARE(value(sIp), QStringLiteral("192.168.0.77"));
     QCOMPARE(colour(sIp), QColor(Qt::red));
-    edit(sIp, QStringLiteral("192.168.0.31"));
+    editor(sIp, QStringLiteral("192.168.0.31"));
     QCOMPARE(colour(sIp), QColor(Qt::black));
 
     // 0.0.0.0 means off: the editor starts without the mark, the table shows it.
     const QString sRedundancy = QStringLiteral("Redundanz IP");
-    record = edit(sRedundancy, QStringLiteral("192.168.0.5"));
+    record = editor(sRedundancy, QStringLiteral("192.168.0.5"));
     QCOMPARE(record.sText, QStringLiteral("Redundanz IP (0.0.0.0 = deaktiviert):|0.0.0.0"));
     QCOMPARE(value(sRedundancy), QStringLiteral("192.168.0.5"));
     QCOMPARE(colour(sRedundancy), QColor(Qt::red));
-    edit(sRedundancy, QStringLiteral("0.0.0.0"));
+    editor(sRedundancy, QStringLiteral("0.0.0.0"));
     QCOMPARE(value(sRedundancy), QStringLiteral("0.0.0.0 (deaktiviert)"));
     QCOMPARE(colour(sRedundancy), QColor(Qt::black));
 
-    record = edit(QStringLiteral("Port"), QStringLiteral("9004"));
+    record = editor(QStringLiteral("Port"), QStringLiteral("9004"));
     QCOMPARE(record.sText, QStringLiteral("Port (1024...65535):|4000"));
     QCOMPARE(m_pPrompt->lstRecords.value(1).sText,
              QStringLiteral("Der eingebene Port ist für interne Zwecke reserviert!\nBitte verwenden Sie einen anderen "
                             "Port!"));
-    edit(QStringLiteral("Port"), QStringLiteral("5000"));
+    editor(QStringLiteral("Port"), QStringLiteral("5000"));
     QCOMPARE(value(QStringLiteral("Port")), QStringLiteral("5000"));
     QCOMPARE(colour(QStringLiteral("Port")), QColor(Qt::red));
 
-    record = edit(QStringLiteral("Geräteadresse"), QStringLiteral("32"));
+    record = editor(QStringLiteral("Geräteadresse"), QStringLiteral("32"));
     QCOMPARE(record.sText, QStringLiteral("Geräteadresse (0...31):|3"));
     QCOMPARE(m_pPrompt->lstRecords.value(1).sKind, QStringLiteral("critical"));
     QVERIFY(logText().contains(QLatin1String(">>ERR: device address \"32\" is invalid!")));
     QCOMPARE(value(QStringLiteral("Geräteadresse")), QStringLiteral("3"));
 
     // A typed space is stored as the devices' no-break space.
-    record = edit(QStringLiteral("Beschreibung"), QStringLiteral("Pult Nord"));
+    record = editor(QStringLiteral("Beschreibung"), QStringLiteral("Pult Nord"));
     QCOMPARE(record.sTitle, QStringLiteral("Texteingabe"));
     QCOMPARE(value(QStringLiteral("Beschreibung")), QStringLiteral("Pult") + QChar(0xA0) + QStringLiteral("Nord"));
     QCOMPARE(colour(QStringLiteral("Beschreibung")), QColor(Qt::red));
 
     // Option lists show display texts, the current one preselected.
     const QString sAlarm = QStringLiteral("Alam-Signalisierung");
-    record = edit(sAlarm, QStringLiteral("Piepser"));
+    record = editor(sAlarm, QStringLiteral("Piepser"));
     QCOMPARE(record.sKind, QStringLiteral("item"));
     QCOMPARE(record.sTitle, QStringLiteral("Parameterauswahl"));
     QVERIFY2(record.sText.startsWith(QLatin1String("Alam-Signalisierung:|")), qPrintable(record.sText));
@@ -389,11 +338,11 @@ void tst_ConfigWorkflow::editors()
     QCOMPARE(lstParts.value(2).toInt(), lstItems.indexOf(QStringLiteral("Gong")));
     QCOMPARE(value(sAlarm), QStringLiteral("Piepser"));
     QCOMPARE(colour(sAlarm), QColor(Qt::red));
-    edit(sAlarm, QStringLiteral("Gong"));
+    editor(sAlarm, QStringLiteral("Gong"));
     QCOMPARE(colour(sAlarm), QColor(Qt::black));
 
     // Outside production mode the MAC address gets no editor.
-    QCOMPARE(edit(QStringLiteral("MAC-Adresse"), QStringLiteral("00:00:00:00:00:01")).sKind, QString());
+    QCOMPARE(editor(QStringLiteral("MAC-Adresse"), QStringLiteral("00:00:00:00:00:01")).sKind, QString());
 }
 
 void tst_ConfigWorkflow::abortAsksOnlyAfterChanges()
@@ -409,12 +358,12 @@ void tst_ConfigWorkflow::abortAsksOnlyAfterChanges()
     QTRY_VERIFY_WITH_TIMEOUT(enabled("pbSearch"), 2000);
 
     QVERIFY(readConfig());
-    edit(QStringLiteral("Protokoll"), QStringLiteral("ORBEC"));
+    editor(QStringLiteral("Protokoll"), QStringLiteral("ORBEC"));
     QCOMPARE(configRow(QStringLiteral("Protokoll"))->text(1), QStringLiteral("ORBEC"));
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstAnswers = {QMessageBox::No};
     widget<QPushButton>("pbAbort")->click();
-    QCOMPARE(kinds(), QStringList{QStringLiteral("question")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("question")});
     QCOMPARE(m_pPrompt->lstRecords.at(0).sTitle, QStringLiteral("Frage"));
     QCOMPARE(m_pPrompt->lstRecords.at(0).sText,
              QStringLiteral("Die Konfiguration wurde geändert!\nSollen die Änderungen verworfen werden?"));
@@ -425,7 +374,7 @@ void tst_ConfigWorkflow::abortAsksOnlyAfterChanges()
 
     m_pPrompt->lstAnswers = {QMessageBox::Yes};
     widget<QPushButton>("pbAbort")->click();
-    QCOMPARE(kinds(), QStringList({QStringLiteral("question"), QStringLiteral("question")}));
+    QCOMPARE(promptKinds(), QStringList({QStringLiteral("question"), QStringLiteral("question")}));
     QVERIFY(enabled("pbReadConfig"));
     QCOMPARE(widget<QTreeWidget>("twConfig")->topLevelItemCount(), 0);
 }

@@ -101,17 +101,13 @@ private slots:
 
 private:
     bool openSite(TestSite& site, const QByteArray& baSite, const QString& sIp,
-                  const QByteArray& baSettings = kSettings);
-    bool select(const QString& sIp);
-    bool readConfig();
+                  const QByteArray& baSettings = kSettings)
+    {
+        return openDevice(site, baSite, sIp, baSettings);
+    }
     bool exportTo(const QString& sPath);
     void importFrom(const QString& sPath);
     QTreeWidget* table() const { return widget<QTreeWidget>("twConfig"); }
-    QTreeWidgetItem* configRow(const QString& sName) const
-    {
-        return table()->findItems(sName, Qt::MatchExactly, 0).value(0);
-    }
-    QStringList kinds() const;
     QStringList backups() const
     {
         return QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -132,47 +128,6 @@ void tst_FilesWorkflow::cleanup()
 {
     cleanFolder();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-}
-
-QStringList tst_FilesWorkflow::kinds() const
-{
-    QStringList lstKinds;
-    for (const ScriptedPrompt::Record& record : qAsConst(m_pPrompt->lstRecords))
-        lstKinds << record.sKind;
-    return lstKinds;
-}
-
-bool tst_FilesWorkflow::openSite(TestSite& site, const QByteArray& baSite, const QString& sIp,
-                                 const QByteArray& baSettings)
-{
-    const bool bStarted =
-        baSite.startsWith('{') ? site.start(baSite) : site.startFile(TestSite::siteFile(QString::fromLatin1(baSite)));
-    if (!bStarted) {
-        qWarning() << site.errorString();
-        return false;
-    }
-    makeWindow(baSettings);
-    return select(sIp);
-}
-
-bool tst_FilesWorkflow::select(const QString& sIp)
-{
-    auto* pTree = widget<QTreeWidget>("twDevices");
-    auto row = [pTree, &sIp]() { return pTree->findItems(sIp, Qt::MatchExactly | Qt::MatchRecursive, 0).value(0); };
-    if (!QTest::qWaitFor([&row]() { return row() != nullptr; }, 5000))
-        return false;
-    // Back in Idle after Abort, the list takes a selection again.
-    if (!QTest::qWaitFor([pTree]() { return pTree->isEnabled(); }, 2000))
-        return false;
-    pTree->setCurrentItem(row());
-    emit pTree->itemClicked(row(), 0);
-    return widget<QPushButton>("pbReadConfig")->isEnabled();
-}
-
-bool tst_FilesWorkflow::readConfig()
-{
-    widget<QPushButton>("pbReadConfig")->click();
-    return QTest::qWaitFor([this]() { return table()->topLevelItemCount() > 0; }, 3000);
 }
 
 bool tst_FilesWorkflow::exportTo(const QString& sPath)
@@ -230,7 +185,7 @@ void tst_FilesWorkflow::roundTripEachFamily()
 
     const QString sPath = filePath(QStringLiteral("config/device.cfg"));
     QVERIFY(exportTo(sPath));
-    QCOMPARE(kinds(), QStringList{QStringLiteral("save")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("save")});
     const ScriptedPrompt::Record save = m_pPrompt->lstRecords.at(0);
     QCOMPARE(save.sTitle, QStringLiteral("Gerätekonfiguration speichern unter"));
     const QString sMac = fileValue(sPath, QStringLiteral("CONFIG/MAC_ADDRESS")).remove(QLatin1Char(':'));
@@ -258,7 +213,7 @@ void tst_FilesWorkflow::roundTripEachFamily()
 
     // The same file back: the table as read, nothing to say.
     importFrom(sPath);
-    QCOMPARE(kinds(), QStringList{QStringLiteral("open")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("open")});
     QCOMPARE(m_pPrompt->lstRecords.at(0).sTitle, QStringLiteral("Gerätekonfiguration laden"));
     QCOMPARE(m_pPrompt->lstRecords.at(0).sText, QStringLiteral("./config"));
     QCOMPARE(tableRows(table()), lstRead);
@@ -270,7 +225,7 @@ void tst_FilesWorkflow::roundTripEachFamily()
     // Fixed values stay the device's too; on devices without module slots the key is no parameter at all.
     setFileValue(sPath, QStringLiteral("CONFIG/MODULE_1"), QStringLiteral("OUTPUT_8x"));
     importFrom(sPath);
-    QCOMPARE(kinds(), QStringList{QStringLiteral("open")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("open")});
     QStringList lstExpected = lstRead;
     for (QString& sRow : lstExpected) {
         if (sRow.startsWith(QLatin1String("Port|")))
@@ -323,11 +278,11 @@ void tst_FilesWorkflow::identityChecks()
     QVERIFY(exportTo(sPath));
     widget<QPushButton>("pbAbort")->click();
 
-    QVERIFY(select(sIp));
+    QVERIFY(selectDevice(sIp));
     QVERIFY(readConfig());
     const QStringList lstRead = tableRows(table());
     importFrom(sPath);
-    QCOMPARE(kinds(), QStringList({QStringLiteral("open"), QStringLiteral("critical")}));
+    QCOMPARE(promptKinds(), QStringList({QStringLiteral("open"), QStringLiteral("critical")}));
     QCOMPARE(m_pPrompt->lstRecords.at(1).sTitle, QStringLiteral("Fehler"));
     QCOMPARE(m_pPrompt->lstRecords.at(1).sText, sText);
     // The log lines, one after the other.
@@ -361,7 +316,7 @@ void tst_FilesWorkflow::incompleteFile()
 
     importFrom(sPath);
     // One message for all missing values, after the table was rebuilt.
-    QCOMPARE(kinds(), QStringList({QStringLiteral("open"), QStringLiteral("critical")}));
+    QCOMPARE(promptKinds(), QStringList({QStringLiteral("open"), QStringLiteral("critical")}));
     QCOMPARE(m_pPrompt->lstRecords.at(1).sText,
              QStringLiteral("Die Konfigurationsdatei ist unvollständig:\n\nEs konnten nicht alle Parameterwerte "
                             "geladen werden!"));
@@ -391,7 +346,7 @@ void tst_FilesWorkflow::valuesTheDeviceCannotTake()
     setFileValue(sPath, QStringLiteral("CONFIG/REMOTE_PORT"), QStringLiteral("7001"));
 
     importFrom(sPath);
-    QCOMPARE(kinds(), QStringList({QStringLiteral("open"), QStringLiteral("critical")}));
+    QCOMPARE(promptKinds(), QStringList({QStringLiteral("open"), QStringLiteral("critical")}));
     QCOMPARE(m_pPrompt->lstRecords.at(1).sText,
              QStringLiteral("Die Konfigurationsdatei enthält ungültige Werte.\nFür diese Parameter bleiben die Werte "
                             "des Gerätes:\n\nIP-Adresse:\t\"192.168.0.31\"\nPort:\t\"80\"\nProtokoll:\t"
@@ -419,7 +374,7 @@ void tst_FilesWorkflow::exportKeepsOtherKeys()
     QCOMPARE(fileValue(sPath, QStringLiteral("CONFIG/LOCAL_PORT")), QStringLiteral("4000"));
     // And the import takes what it knows, leaving the file's foreign keys aside.
     importFrom(sPath);
-    QCOMPARE(kinds(), QStringList{QStringLiteral("open")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("open")});
 }
 
 void tst_FilesWorkflow::manualBackup()
@@ -435,7 +390,7 @@ void tst_FilesWorkflow::manualBackup()
     // Cancel writes nothing.
     m_pPrompt->lstRecords.clear();
     widget<QPushButton>("pbBackup")->click();
-    QCOMPARE(kinds(), QStringList{QStringLiteral("text")});
+    QCOMPARE(promptKinds(), QStringList{QStringLiteral("text")});
     QCOMPARE(m_pPrompt->lstRecords.at(0).sTitle, QStringLiteral("Texteingabe"));
     QCOMPARE(m_pPrompt->lstRecords.at(0).sText,
              QStringLiteral("Bitte geben Sie einen Kommentar zur Beschreibung der Sicherung ein:|"));
@@ -445,7 +400,7 @@ void tst_FilesWorkflow::manualBackup()
     m_pPrompt->lstTexts = QStringList{QStringLiteral("vor dem Umbau, Halle 3")};
     const QDateTime dtBefore = QDateTime::currentDateTime().addSecs(-1);
     widget<QPushButton>("pbBackup")->click();
-    QCOMPARE(kinds(), QStringList({QStringLiteral("text"), QStringLiteral("information")}));
+    QCOMPARE(promptKinds(), QStringList({QStringLiteral("text"), QStringLiteral("information")}));
     QCOMPARE(backups().size(), 1);
     const QString sName = backups().at(0);
     QVERIFY2(QRegularExpression(QStringLiteral("^WXF_001A2B100199_\\d{12}\\.bak$")).match(sName).hasMatch(),
@@ -495,13 +450,13 @@ void tst_FilesWorkflow::manualBackup()
     widget<QPushButton>("pbAbort")->click();
     QVERIFY(pRestore->isHidden());
     QVERIFY(!pRestore->isEnabled());
-    QVERIFY(select(QStringLiteral("192.168.0.199")));
+    QVERIFY(selectDevice(QStringLiteral("192.168.0.199")));
     QVERIFY(readConfig());
     QVERIFY(!pRestore->isHidden());
     QVERIFY(pRestore->isEnabled());
     // Another device has none of them.
     widget<QPushButton>("pbAbort")->click();
-    QVERIFY(select(QStringLiteral("192.168.0.21")));
+    QVERIFY(selectDevice(QStringLiteral("192.168.0.21")));
     QVERIFY(readConfig());
     QVERIFY(pRestore->isHidden());
 }
@@ -529,7 +484,7 @@ void tst_FilesWorkflow::foldersInTheWay()
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstTexts = QStringList{QStringLiteral("vor dem Umbau")};
     widget<QPushButton>("pbBackup")->click();
-    QCOMPARE(kinds(), QStringList({QStringLiteral("text"), QStringLiteral("critical")}));
+    QCOMPARE(promptKinds(), QStringList({QStringLiteral("text"), QStringLiteral("critical")}));
     QCOMPARE(m_pPrompt->lstRecords.at(1).sTitle, QStringLiteral("Fehler"));
     QCOMPARE(m_pPrompt->lstRecords.at(1).sText,
              QStringLiteral("Die Sicherung der zuletzt ausgelesenen Gerätekonfiguration\nkonnte nicht angelegt "
@@ -542,7 +497,7 @@ void tst_FilesWorkflow::foldersInTheWay()
     // An export below a regular file fails the same way, with its own message.
     const QString sPath = filePath(QStringLiteral("backup/device.cfg"));
     QVERIFY(!exportTo(sPath));
-    QCOMPARE(kinds(), QStringList({QStringLiteral("save"), QStringLiteral("critical")}));
+    QCOMPARE(promptKinds(), QStringList({QStringLiteral("save"), QStringLiteral("critical")}));
     QVERIFY2(m_pPrompt->lstRecords.at(1).sText.startsWith(
                  QLatin1String("Die Konfigurationsdatei konnte nicht gespeichert werden:\n\nDer Ordner der Datei\n")),
              qPrintable(m_pPrompt->lstRecords.at(1).sText));

@@ -17,52 +17,6 @@
 namespace {
 const QString kDevice = QStringLiteral("192.168.0.50");
 
-bool runOnDeviceSide(const QStringList& lstArguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("ip"),
-                  QStringList{QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace()} +
-                      lstArguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Addresses stay on the wire and answer ARP, but no echo request is answered.
-bool setDeviceSideSilent(bool bSilent)
-{
-    return runOnDeviceSide({QStringLiteral("sysctl"), QStringLiteral("-q"), QStringLiteral("-w"),
-                            QStringLiteral("net.ipv4.icmp_echo_ignore_all=%1").arg(bSilent ? 1 : 0)});
-}
-
-// Echo requests this namespace has sent.
-qint64 echoRequestsSent()
-{
-    QFile file(QStringLiteral("/proc/net/snmp"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> lstNames;
-    for (const QByteArray& baLine : file.readAll().split('\n')) {
-        const QList<QByteArray> lstFields = baLine.simplified().split(' ');
-        if (lstFields.value(0) != "Icmp:")
-            continue;
-        if (lstNames.isEmpty()) {
-            lstNames = lstFields;
-            continue;
-        }
-        const int iColumn = lstNames.indexOf("OutEchos");
-        return iColumn > 0 ? lstFields.value(iColumn).toLongLong() : -1;
-    }
-    return -1;
-}
-
-QTreeWidgetItem* deviceRow(QTreeWidget* pTree, const QString& sIp)
-{
-    for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
-        if ((*it)->parent() && (*it)->text(0) == sIp)
-            return *it;
-    }
-    return nullptr;
-}
-
 // "lan_ok" and so on, or "other".
 QString iconName(QTreeWidgetItem* pRow)
 {
@@ -93,7 +47,7 @@ private slots:
     void noMonitorWhenSwitchedOff();
 
 private:
-    QString rowIcon() { return iconName(deviceRow(widget<QTreeWidget>("twDevices"), kDevice)); }
+    QString rowIcon() { return iconName(deviceRow(kDevice)); }
 
     std::unique_ptr<TestSite> m_pSite;
 };
@@ -115,7 +69,7 @@ void tst_PingMonitorWorkflow::cleanup()
 {
     cleanFolder();
     m_pSite.reset();
-    setDeviceSideSilent(false);
+    TestNetwork::setDeviceSideSilent(false);
 }
 
 void tst_PingMonitorWorkflow::iconFollowsReachability()
@@ -125,7 +79,7 @@ void tst_PingMonitorWorkflow::iconFollowsReachability()
     QElapsedTimer elapsed;
     elapsed.start();
     makeWindow("[SEARCH]\nPING_PERIOD=3000\n");
-    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(widget<QTreeWidget>("twDevices"), kDevice), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(kDevice), 2000);
     QCOMPARE(rowIcon(), QStringLiteral("lan_unknown"));
     QTest::qWait(int(qMax<qint64>(0, 2500 - elapsed.elapsed())));
     QCOMPARE(rowIcon(), QStringLiteral("lan_unknown"));
@@ -133,8 +87,9 @@ void tst_PingMonitorWorkflow::iconFollowsReachability()
     QTRY_COMPARE_WITH_TIMEOUT(rowIcon(), QStringLiteral("lan_ok"), 3000);
 
     // The device leaves the wire.
-    QVERIFY(runOnDeviceSide({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("del"),
-                             kDevice + QStringLiteral("/24"), QStringLiteral("dev"), QStringLiteral("lan0")}));
+    QVERIFY(
+        TestNetwork::runOnDeviceSide({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("del"),
+                                      kDevice + QStringLiteral("/24"), QStringLiteral("dev"), QStringLiteral("lan0")}));
     QTRY_COMPARE_WITH_TIMEOUT(rowIcon(), QStringLiteral("lan_err"), 8000);
 }
 
@@ -142,15 +97,15 @@ void tst_PingMonitorWorkflow::silentDeviceHasOneRequestAtATime()
 {
     // Periods of 200 ms against a wait of a second per request: without the rule the device
     // would have five requests out at once.
-    QVERIFY(setDeviceSideSilent(true));
-    const qint64 iBefore = echoRequestsSent();
+    QVERIFY(TestNetwork::setDeviceSideSilent(true));
+    const qint64 iBefore = TestNetwork::echoRequestsSent();
     QVERIFY(iBefore >= 0);
     QElapsedTimer elapsed;
     elapsed.start();
     makeWindow("[SEARCH]\nPING_PERIOD=200\n");
     QTRY_COMPARE_WITH_TIMEOUT(rowIcon(), QStringLiteral("lan_err"), 5000);
     QTest::qWait(3000);
-    const qint64 iSent = echoRequestsSent() - iBefore;
+    const qint64 iSent = TestNetwork::echoRequestsSent() - iBefore;
     const qint64 iMax = elapsed.elapsed() / 1000 + 1;
     QVERIFY2(iSent >= 2 && iSent <= iMax, qPrintable(QStringLiteral("%1 requests, at most %2").arg(iSent).arg(iMax)));
     QCOMPARE(rowIcon(), QStringLiteral("lan_err"));
@@ -158,12 +113,12 @@ void tst_PingMonitorWorkflow::silentDeviceHasOneRequestAtATime()
 
 void tst_PingMonitorWorkflow::noMonitorWhenSwitchedOff()
 {
-    const qint64 iBefore = echoRequestsSent();
+    const qint64 iBefore = TestNetwork::echoRequestsSent();
     makeWindow("[SEARCH]\nPING_ACTIVE=false\nPING_PERIOD=200\n");
-    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(widget<QTreeWidget>("twDevices"), kDevice), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(kDevice), 2000);
     QTest::qWait(1000);
     QCOMPARE(rowIcon(), QStringLiteral("lan"));
-    QCOMPARE(echoRequestsSent(), iBefore);
+    QCOMPARE(TestNetwork::echoRequestsSent(), iBefore);
 }
 
 QTEST_MAIN(tst_PingMonitorWorkflow)

@@ -39,11 +39,10 @@ private slots:
     void firmwareChange();
 
 private:
-    bool openSite(TestSite& site, const QByteArray& baSite, const QString& sIp);
-    QTreeWidgetItem* deviceRow(const QString& sIp) const;
-    QTreeWidgetItem* configRow(const QString& sName) const;
-    bool readConfig();
-    void edit(const QString& sName, const QString& sAnswer);
+    bool openSite(TestSite& site, const QByteArray& baSite, const QString& sIp)
+    {
+        return openDevice(site, baSite, sIp, kSettings) && readConfig();
+    }
     // Übertragen with the question answered; true once the window is out of its transfer again.
     bool transfer(QMessageBox::StandardButton answer = QMessageBox::Yes, int iTimeoutMs = 5000);
     QList<QByteArray> writesTo(const TestSite& site, const QString& sIp) const;
@@ -67,49 +66,10 @@ void tst_TransferWorkflow::cleanup()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-QTreeWidgetItem* tst_TransferWorkflow::deviceRow(const QString& sIp) const
-{
-    return widget<QTreeWidget>("twDevices")->findItems(sIp, Qt::MatchExactly | Qt::MatchRecursive, 0).value(0);
-}
-
-QTreeWidgetItem* tst_TransferWorkflow::configRow(const QString& sName) const
-{
-    return widget<QTreeWidget>("twConfig")->findItems(sName, Qt::MatchExactly, 0).value(0);
-}
-
 QString tst_TransferWorkflow::infoValue(const QString& sName) const
 {
     QTreeWidgetItem* pRow = widget<QTreeWidget>("twDeviceInfo")->findItems(sName, Qt::MatchExactly, 0).value(0);
     return pRow ? pRow->text(1) : QString();
-}
-
-bool tst_TransferWorkflow::openSite(TestSite& site, const QByteArray& baSite, const QString& sIp)
-{
-    const bool bStarted =
-        baSite.startsWith('{') ? site.start(baSite) : site.startFile(TestSite::siteFile(QString::fromLatin1(baSite)));
-    if (!bStarted) {
-        qWarning() << site.errorString();
-        return false;
-    }
-    makeWindow(kSettings);
-    if (!QTest::qWaitFor([this, &sIp]() { return deviceRow(sIp) != nullptr; }, 5000))
-        return false;
-    auto* pTree = widget<QTreeWidget>("twDevices");
-    pTree->setCurrentItem(deviceRow(sIp));
-    emit pTree->itemClicked(deviceRow(sIp), 0);
-    return readConfig();
-}
-
-bool tst_TransferWorkflow::readConfig()
-{
-    widget<QPushButton>("pbReadConfig")->click();
-    return QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 3000);
-}
-
-void tst_TransferWorkflow::edit(const QString& sName, const QString& sAnswer)
-{
-    m_pPrompt->lstTexts = QStringList{sAnswer};
-    emit widget<QTreeWidget>("twConfig")->itemDoubleClicked(configRow(sName), 1);
 }
 
 bool tst_TransferWorkflow::transfer(QMessageBox::StandardButton answer, int iTimeoutMs)

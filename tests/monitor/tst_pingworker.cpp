@@ -19,49 +19,11 @@ const QString kPresent = QStringLiteral("192.168.0.50");
 const QString kGoesAway = QStringLiteral("192.168.0.51");
 const QString kAbsent = QStringLiteral("192.168.0.60");
 
-bool runOnDeviceSide(const QStringList& lstArguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("ip"),
-                  QStringList{QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace()} +
-                      lstArguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 bool setAddress(const QString& sIp, bool bPresent)
 {
-    return runOnDeviceSide({QStringLiteral("ip"), QStringLiteral("addr"),
-                            bPresent ? QStringLiteral("add") : QStringLiteral("del"), sIp + QStringLiteral("/24"),
-                            QStringLiteral("dev"), QStringLiteral("lan0")});
-}
-
-// Addresses stay on the wire and answer ARP, but no echo request is answered.
-bool setDeviceSideSilent(bool bSilent)
-{
-    return runOnDeviceSide({QStringLiteral("sysctl"), QStringLiteral("-q"), QStringLiteral("-w"),
-                            QStringLiteral("net.ipv4.icmp_echo_ignore_all=%1").arg(bSilent ? 1 : 0)});
-}
-
-// Echo requests this namespace has sent, by command or socket alike.
-qint64 echoRequestsSent()
-{
-    // A file of /proc has no size: read to the end, not up to the size.
-    QFile file(QStringLiteral("/proc/net/snmp"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> lstNames;
-    for (const QByteArray& baLine : file.readAll().split('\n')) {
-        const QList<QByteArray> lstFields = baLine.simplified().split(' ');
-        if (lstFields.value(0) != "Icmp:")
-            continue;
-        if (lstNames.isEmpty()) {
-            lstNames = lstFields;
-            continue;
-        }
-        const int iColumn = lstNames.indexOf("OutEchos");
-        return iColumn > 0 ? lstFields.value(iColumn).toLongLong() : -1;
-    }
-    return -1;
+    return TestNetwork::runOnDeviceSide({QStringLiteral("ip"), QStringLiteral("addr"),
+                                         bPresent ? QStringLiteral("add") : QStringLiteral("del"),
+                                         sIp + QStringLiteral("/24"), QStringLiteral("dev"), QStringLiteral("lan0")});
 }
 
 int lineCount(const QString& sPath)
@@ -139,7 +101,7 @@ void tst_PingWorker::cleanup()
 {
     // Reports a worker sent before it ended must not count in the next test.
     QCoreApplication::sendPostedEvents();
-    setDeviceSideSilent(false);
+    TestNetwork::setDeviceSideSilent(false);
     for (const QString& sIp : {kPresent, kGoesAway})
         setAddress(sIp, false);
     m_pDir.reset();
@@ -240,9 +202,9 @@ void tst_PingWorker::silentDeviceHasOneRequestAtATime()
     // a second request while the first one waits.
     QFETCH(bool, bCommand);
     QVERIFY(setAddress(kPresent, true));
-    QVERIFY(setDeviceSideSilent(true));
+    QVERIFY(TestNetwork::setDeviceSideSilent(true));
 
-    const qint64 iBefore = echoRequestsSent();
+    const qint64 iBefore = TestNetwork::echoRequestsSent();
     QVERIFY(iBefore >= 0);
     std::unique_ptr<PingWorker> pWorker = makeWorker(100, bCommand);
     pWorker->resetDevice(kPresent);
@@ -252,7 +214,7 @@ void tst_PingWorker::silentDeviceHasOneRequestAtATime()
         WorkerThread thread(std::move(pWorker));
         QTest::qWait(3500);
     }
-    const qint64 iSent = echoRequestsSent() - iBefore;
+    const qint64 iSent = TestNetwork::echoRequestsSent() - iBefore;
     const qint64 iMax = elapsed.elapsed() / PingWorker::kAnswerWaitMs + 1;
     QVERIFY2(iSent >= 2 && iSent <= iMax, qPrintable(QStringLiteral("%1 requests, at most %2").arg(iSent).arg(iMax)));
     QVERIFY(!reportsFor(kPresent).isEmpty());

@@ -1,6 +1,8 @@
 #include "testnetwork.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -46,4 +48,39 @@ void TestNetwork::requirePrivateSite()
     if (!insidePrivateSite())
         qFatal("This test touches the network and must run inside a private site: "
                "scripts/site run -- <test> (ctest does this). Refusing to run in the machine's own namespace.");
+}
+
+bool TestNetwork::runOnDeviceSide(const QStringList& lstArguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ip"),
+                  QStringList{QStringLiteral("netns"), QStringLiteral("exec"), deviceNamespace()} + lstArguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool TestNetwork::setDeviceSideSilent(bool bSilent)
+{
+    return runOnDeviceSide({QStringLiteral("sysctl"), QStringLiteral("-q"), QStringLiteral("-w"),
+                            QStringLiteral("net.ipv4.icmp_echo_ignore_all=%1").arg(bSilent ? 1 : 0)});
+}
+
+qint64 TestNetwork::echoRequestsSent()
+{
+    // A file of /proc has no size: read to the end, not up to the size.
+    QFile file(QStringLiteral("/proc/net/snmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> lstNames;
+    for (const QByteArray& baLine : file.readAll().split('\n')) {
+        const QList<QByteArray> lstFields = baLine.simplified().split(' ');
+        if (lstFields.value(0) != "Icmp:")
+            continue;
+        if (lstNames.isEmpty()) {
+            lstNames = lstFields;
+            continue;
+        }
+        const int iColumn = lstNames.indexOf("OutEchos");
+        return iColumn > 0 ? lstFields.value(iColumn).toLongLong() : -1;
+    }
+    return -1;
 }

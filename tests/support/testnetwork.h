@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Tests that bind port 9000, send datagrams, run ping or construct the main
 // window must run inside a private site made by scripts/site, never in the
@@ -15,4 +16,11 @@ public:
     static QString appNamespace();    // where the test itself runs
     static QString deviceNamespace(); // the device side of the site
     static bool insidePrivateSite();
+
+    // A command run on the device side of the site (ip, sysctl); true when it succeeded.
+    static bool runOnDeviceSide(const QStringList& lstArguments);
+    // The device side keeps its addresses (and answers ARP) but answers no echo request.
+    static bool setDeviceSideSilent(bool bSilent);
+    // Echo requests sent from this namespace so far, by command or socket alike; -1 when unknown.
+    static qint64 echoRequestsSent();
 };

@@ -2,12 +2,15 @@
 
 #include "scriptedprompt.h"
 #include "testnetwork.h"
+#include "testsite.h"
 #include "testwindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTest>
+#include <QTreeWidget>
 
 void WindowTest::initSite()
 {
@@ -53,4 +56,65 @@ QString WindowTest::logText() const
     const QDir logs(m_pDir->filePath(QStringLiteral("logs")));
     const QStringList lstLogs = logs.entryList(QDir::Files, QDir::Name);
     return lstLogs.isEmpty() ? QString() : QString::fromUtf8(readFile(logs.filePath(lstLogs.last())));
+}
+
+bool WindowTest::startSite(TestSite& site, const QByteArray& baSite)
+{
+    const bool bStarted =
+        baSite.startsWith('{') ? site.start(baSite) : site.startFile(TestSite::siteFile(QString::fromLatin1(baSite)));
+    if (!bStarted)
+        qWarning("%s", qPrintable(site.errorString()));
+    return bStarted;
+}
+
+bool WindowTest::openDevice(TestSite& site, const QByteArray& baSite, const QString& sIp, const QByteArray& baSettings)
+{
+    if (!startSite(site, baSite))
+        return false;
+    makeWindow(baSettings);
+    return selectDevice(sIp);
+}
+
+bool WindowTest::selectDevice(const QString& sIp)
+{
+    auto* pTree = widget<QTreeWidget>("twDevices");
+    if (!QTest::qWaitFor([this, &sIp]() { return deviceRow(sIp) != nullptr; }, 5000))
+        return false;
+    // Back in Idle after Abort, the list takes a selection again.
+    if (!QTest::qWaitFor([pTree]() { return pTree->isEnabled(); }, 2000))
+        return false;
+    pTree->setCurrentItem(deviceRow(sIp));
+    emit pTree->itemClicked(deviceRow(sIp), 0);
+    return widget<QPushButton>("pbReadConfig")->isEnabled();
+}
+
+QTreeWidgetItem* WindowTest::deviceRow(const QString& sIp) const
+{
+    return widget<QTreeWidget>("twDevices")->findItems(sIp, Qt::MatchExactly | Qt::MatchRecursive, 0).value(0);
+}
+
+QTreeWidgetItem* WindowTest::configRow(const QString& sName) const
+{
+    return widget<QTreeWidget>("twConfig")->findItems(sName, Qt::MatchExactly, 0).value(0);
+}
+
+bool WindowTest::readConfig()
+{
+    widget<QPushButton>("pbReadConfig")->click();
+    return QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 3000);
+}
+
+void WindowTest::edit(const QString& sName, const QString& sAnswer)
+{
+    m_pPrompt->lstTexts = QStringList{sAnswer};
+    if (QTreeWidgetItem* pRow = configRow(sName))
+        emit widget<QTreeWidget>("twConfig")->itemDoubleClicked(pRow, 1);
+}
+
+QStringList WindowTest::promptKinds() const
+{
+    QStringList lstKinds;
+    for (const ScriptedPrompt::Record& record : qAsConst(m_pPrompt->lstRecords))
+        lstKinds << record.sKind;
+    return lstKinds;
 }

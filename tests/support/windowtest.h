@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class QTreeWidgetItem;
 class ScriptedPrompt;
+class TestSite;
 
 // The common ground of the window's workflow tests: the private-site check, a fresh
 // working folder per test case (settings.ini, log, backups and files land there), the
@@ -30,6 +32,21 @@ protected:
     {
         return m_pWindow ? m_pWindow->findChild<T*>(QLatin1String(pName)) : nullptr;
     }
+
+    // The simulator with a site given as JSON text ("{...}") or as a file of sim/sites ("demo.json").
+    static bool startSite(TestSite& site, const QByteArray& baSite);
+    // The site, the window on baSettings, and the device sIp selected once it is listed.
+    bool openDevice(TestSite& site, const QByteArray& baSite, const QString& sIp, const QByteArray& baSettings);
+    // Selects the listed device sIp as a click does (waits until it is listed and the list takes clicks).
+    bool selectDevice(const QString& sIp);
+    QTreeWidgetItem* deviceRow(const QString& sIp) const;
+    QTreeWidgetItem* configRow(const QString& sName) const;
+    // Bearbeiten, then waits for the table.
+    bool readConfig();
+    // Double-clicks the row and answers its editor with sAnswer.
+    void edit(const QString& sName, const QString& sAnswer);
+    // The kinds of the prompts shown so far ("critical", "question", ...).
+    QStringList promptKinds() const;
 
     QString filePath(const QString& sName) const { return m_pDir->filePath(sName); }
     static QByteArray readFile(const QString& sPath);
