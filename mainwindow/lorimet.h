@@ -39,7 +39,8 @@ class UserPrompt;
 //   lorimetedit.cpp       editing a parameter, the analysis highlight
 //   lorimettransfer.cpp   transfer, acknowledgement, reconnection
 //   lorimetfiles.cpp      export and import of configuration files
-//   lorimetbackup.cpp     backups and restore
+//   lorimetbackup.cpp     backups
+//   lorimetrestore.cpp    the backup dialog and restoring a backup
 //   lorimetprint.cpp      printing and help
 //   lorimetservice.cpp    keyboard tester and firmware file check
 class Lorimet : public QMainWindow
@@ -55,6 +56,10 @@ public:
     ~Lorimet() override;
 
     static QString defaultSettingsPath();
+
+    // For the backup dialog: the selected device's address and the parameter display table.
+    QString currentIp() const { return m_sCurrentIp; }
+    const ParameterTexts& parameterTexts() const { return m_parameterTexts; }
 
 public slots:
     void on_newConfig(QString sIp, bool bChecksumOk);
@@ -173,7 +178,8 @@ private:
     // (lorimetdatagram.cpp).
     void placeDeviceRow(const QString& sIp, const QString& sOldIp = QString());
     QTreeWidgetItem* groupRow(ProtoHandlerBase* pHandler);
-    void measureListRow(QTreeWidgetItem* pRow);
+    bool measureListRow(QTreeWidgetItem* pRow);
+    int listTextWidth(const QFontMetrics& metrics, const QString& sText);
     void fitListColumns();
     void forgetListRows();
     QIcon sharedIcon(const QString& sPath);
@@ -181,12 +187,14 @@ private:
     QMap<QString, QTreeWidgetItem*> m_mapDeviceRows; // listed address -> its row
     QStringList m_lstUnlistedIps;                    // accepted since the last rebuild
     QMap<QString, QIcon> m_mapIcons;                 // by resource path, made once
+    QMap<QString, int> m_mapTextWidths;              // text advance by text, digits as "0" if alike
+    int m_iDigitsAlike = -1;                         // all digits equally wide: 1, not: 0, unknown: -1
     int m_iAddressTextWidth = 0;                     // widest device texts measured so far
     int m_iDescriptionTextWidth = 0;
     int m_iAddressColumnWidth = 0; // what the widest row of each column needs
     int m_iDescriptionColumnWidth = 0;
     std::unique_ptr<QObject> m_pListWatch; // goes with the members, before the tree's teardown
-    QStringList m_lstPaneLines; // pane lines of the receive slice running
+    QStringList m_lstPaneLines;            // pane lines of the receive slice running
     bool m_bReceiving = false;
 
     ProtoHandlerFabr* m_pFactory = nullptr;

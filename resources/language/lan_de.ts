@@ -11,14 +11,173 @@
 <context>
     <name>BackupLoader</name>
     <message>
+        <source>unbekannt</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source> (deaktiviert)</source>
+        <translation> (deaktiviert)</translation>
+    </message>
+    <message>
+        <source>Aktueller Wert im Gerät: %1</source>
+        <translation>Aktueller Wert im Gerät: %1</translation>
+    </message>
+    <message>
+        <source>Kommentar:</source>
+        <translation>Kommentar:</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Es werden keine Daten übertragen.</source>
+        <translation>Es werden keine Daten übertragen.</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>Backup und aktuelle Gerätekonfiguration sind identisch
+Eine erneute Übertragung ist nicht erforderlich.</source>
+        <translation>Backup und aktuelle Gerätekonfiguration sind identisch
+Eine erneute Übertragung ist nicht erforderlich.</translation>
+    </message>
+    <message>
+        <source>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
+</source>
+        <translation>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
+</translation>
+    </message>
+    <message>
+        <source>Die Sicherungsdatei enthält die Konfiguration eines anderen Gerätetyps:
+
+Sicherung:	&quot;%1&quot;
+Gerät:	&quot;%2&quot;
+
+</source>
+        <translation>Die Sicherungsdatei enthält die Konfiguration eines anderen Gerätetyps:
+
+Sicherung:	&quot;%1&quot;
+Gerät:	&quot;%2&quot;
+
+</translation>
+    </message>
+    <message>
+        <source>Die Konfiguration der Sicherungsdatei passt nicht zum Gerät:
+
+Sicherung:	%1 Bytes
+Gerät:	%2 Bytes
+
+</source>
+        <translation>Die Konfiguration der Sicherungsdatei passt nicht zum Gerät:
+
+Sicherung:	%1 Bytes
+Gerät:	%2 Bytes
+
+</translation>
+    </message>
+    <message>
+        <source>Die Konfiguration der Sicherungsdatei ist beschädigt:
+
+Die Prüfsumme ist fehlerhaft!
+
+</source>
+        <translation>Die Konfiguration der Sicherungsdatei ist beschädigt:
+
+Die Prüfsumme ist fehlerhaft!
+
+</translation>
+    </message>
+    <message>
+        <source>Frage</source>
+        <translation>Frage</translation>
+    </message>
+    <message>
         <source>Soll die ausgewählte Konfiguration
 wirklich in das Gerät übertragen werden ?</source>
         <translation>Soll die ausgewählte Konfiguration wirklich
 in das Gerät übertragen werden ?</translation>
     </message>
+    <message>
+        <source>Soll die Datei wirklich gelöscht werden ?</source>
+        <translation>Soll die Datei wirklich gelöscht werden ?</translation>
+    </message>
+    <message>
+        <source>Sollen alle angezeigten Backupdateien wirklich gelöscht werden ?</source>
+        <translation>Sollen alle angezeigten Backupdateien wirklich gelöscht werden ?</translation>
+    </message>
+    <message>
+        <source>Ganz sicher ?</source>
+        <translation>Ganz sicher ?</translation>
+    </message>
+</context>
+<context>
+    <name>backuploader</name>
+    <message>
+        <source>Backupdatei auswählen</source>
+        <translation>Backupdatei auswählen</translation>
+    </message>
+    <message>
+        <source>Erstellungsdatum</source>
+        <translation>Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>HW</source>
+        <translation>HW</translation>
+    </message>
+    <message>
+        <source>SW</source>
+        <translation>SW</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Konfiguration wiederherstellen</source>
+        <translation>Konfiguration wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Backup löschen</source>
+        <translation>Backup löschen</translation>
+    </message>
+    <message>
+        <source>Alle Backups löschen</source>
+        <translation>Alle Backups löschen</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Beenden</translation>
+    </message>
 </context>
 <context>
     <name>LorimetWindow</name>
+    <message>
+        <source>Stelle Backup wieder her...</source>
+        <translation>Stelle Backup wieder her...</translation>
+    </message>
     <message>
         <source>Gerätetyp</source>
         <translation>Gerätetyp</translation>

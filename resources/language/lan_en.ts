@@ -9,7 +9,176 @@
     </message>
 </context>
 <context>
+    <name>BackupLoader</name>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source> (deaktiviert)</source>
+        <translation> (disabled)</translation>
+    </message>
+    <message>
+        <source>Aktueller Wert im Gerät: %1</source>
+        <translation>Current value of device: %1</translation>
+    </message>
+    <message>
+        <source>Kommentar:</source>
+        <translation>Comment:</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Es werden keine Daten übertragen.</source>
+        <translation>No data will be transferred.</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>Backup und aktuelle Gerätekonfiguration sind identisch
+Eine erneute Übertragung ist nicht erforderlich.</source>
+        <translation>Backup file and device configuration are identical!
+A transfer is not required.
+</translation>
+    </message>
+    <message>
+        <source>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
+</source>
+        <translation>Backup file does not hold a valid device configuration.
+</translation>
+    </message>
+    <message>
+        <source>Die Sicherungsdatei enthält die Konfiguration eines anderen Gerätetyps:
+
+Sicherung:	&quot;%1&quot;
+Gerät:	&quot;%2&quot;
+
+</source>
+        <translation>Backup file holds the configuration of another device type:
+
+Backup:	&quot;%1&quot;
+Device:	&quot;%2&quot;
+
+</translation>
+    </message>
+    <message>
+        <source>Die Konfiguration der Sicherungsdatei passt nicht zum Gerät:
+
+Sicherung:	%1 Bytes
+Gerät:	%2 Bytes
+
+</source>
+        <translation>Configuration of backup file does not match the device:
+
+Backup:	%1 bytes
+Device:	%2 bytes
+
+</translation>
+    </message>
+    <message>
+        <source>Die Konfiguration der Sicherungsdatei ist beschädigt:
+
+Die Prüfsumme ist fehlerhaft!
+
+</source>
+        <translation>Configuration of backup file is damaged:
+
+Checksum error!
+
+</translation>
+    </message>
+    <message>
+        <source>Frage</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Soll die ausgewählte Konfiguration
+wirklich in das Gerät übertragen werden ?</source>
+        <translation>Are you really sure to overwrite device
+with selected backup file ?</translation>
+    </message>
+    <message>
+        <source>Soll die Datei wirklich gelöscht werden ?</source>
+        <translation>Are you sure to delete selected backup file ?</translation>
+    </message>
+    <message>
+        <source>Sollen alle angezeigten Backupdateien wirklich gelöscht werden ?</source>
+        <translation>Are you sure to delete all listed backup files ?</translation>
+    </message>
+    <message>
+        <source>Ganz sicher ?</source>
+        <translation>Really sure ?</translation>
+    </message>
+</context>
+<context>
+    <name>backuploader</name>
+    <message>
+        <source>Backupdatei auswählen</source>
+        <translation>Select backup file</translation>
+    </message>
+    <message>
+        <source>Erstellungsdatum</source>
+        <translation>Creation date</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>HW</source>
+        <translation>HW</translation>
+    </message>
+    <message>
+        <source>SW</source>
+        <translation>SW</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>Filename</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Konfiguration wiederherstellen</source>
+        <translation>Restore configuration</translation>
+    </message>
+    <message>
+        <source>Backup löschen</source>
+        <translation>Delete backup file</translation>
+    </message>
+    <message>
+        <source>Alle Backups löschen</source>
+        <translation>Delete all backup files</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>LorimetWindow</name>
+    <message>
+        <source>Stelle Backup wieder her...</source>
+        <translation>Restoring configuration backup....</translation>
+    </message>
     <message>
         <source>Gerätetyp</source>
         <translation>Device</translation>

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class backuploader;
+}
+
+class Lorimet;
+class ProtoHandlerBase;
+class QTreeWidgetItem;
+class QUdpSocket;
+class UserPrompt;
+
+// The backup dialog: lists the current device's backups, previews one with its comment,
+// deletes them and restores one by sending its stored datagram unchanged. Modal, shown once
+// per click on the window's pbRestore.
+class BackupLoader : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Questions and messages go through pPrompt (the window's); nullptr means the real boxes.
+    explicit BackupLoader(QWidget* parent = nullptr, UserPrompt* pPrompt = nullptr);
+    ~BackupLoader() override;
+
+    // The three are not owned: the current device's handler, the window (address and
+    // parameter texts) and the window's socket.
+    void setContext(ProtoHandlerBase* pHandler, Lorimet* pWindow, QUdpSocket* pSocket);
+    void fillBackupList();
+
+signals:
+    void loadBackupClicked();
+
+private slots:
+    void on_pbAbort_clicked();
+    void on_pbLoad_clicked();
+    void on_twBackups_itemClicked(QTreeWidgetItem* item, int column);
+    void on_pbDelete_clicked();
+    void on_pbDeleteAll_clicked();
+
+private:
+    QString shownValue(int iType, const QString& sValue) const;
+    // A restore that must not go out: the user is told why and the log says which file.
+    void refuse(const QString& sFile, const QString& sText, const QString& sReason);
+    void hideComment();
+
+    std::unique_ptr<Ui::backuploader> ui;
+    std::unique_ptr<UserPrompt> m_pOwnPrompt;
+    UserPrompt* m_pPrompt = nullptr;
+    ProtoHandlerBase* m_pHandler = nullptr;
+    Lorimet* m_pWindow = nullptr;
+    QUdpSocket* m_pSocket = nullptr;
+};
