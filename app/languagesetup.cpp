@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -47,7 +48,9 @@ LanguageSetup::Choice LanguageSetup::install(QTranslator& appTranslator, QTransl
 
     if (appTranslator.load(choice.sAppCatalog))
         QCoreApplication::installTranslator(&appTranslator);
-    if (!choice.sQtCatalog.isEmpty() && qtTranslator.load(choice.sQtCatalog))
+    // Qt's catalog pulls in its module catalogs (qtbase_xx.qm) from the directory it is loaded from.
+    const QFileInfo qtCatalog(choice.sQtCatalog);
+    if (!choice.sQtCatalog.isEmpty() && qtTranslator.load(qtCatalog.fileName(), qtCatalog.absolutePath()))
         QCoreApplication::installTranslator(&qtTranslator);
     return choice;
 }

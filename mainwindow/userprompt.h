@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 // Every question the main window puts to the user goes through this seam, so a
@@ -29,4 +30,6 @@ public:
                                     const QString& sFilter) = 0;
     virtual QString getSaveFileName(QWidget* pParent, const QString& sCaption, const QString& sDir,
                                     const QString& sFilter) = 0;
+    // The print dialog for pPrinter, modal and without parent; true when the user accepted it.
+    virtual bool printDialog(QPrinter* pPrinter) = 0;
 };

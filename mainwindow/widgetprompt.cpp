@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintDialog>
 
 namespace {
 // Texts may carry what a device sent: never read them as markup.
@@ -67,4 +68,10 @@ QString WidgetPrompt::getSaveFileName(QWidget* pParent, const QString& sCaption,
                                       const QString& sFilter)
 {
     return QFileDialog::getSaveFileName(pParent, sCaption, sDir, sFilter);
+}
+
+bool WidgetPrompt::printDialog(QPrinter* pPrinter)
+{
+    QPrintDialog dialog(pPrinter);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -20,4 +20,5 @@ public:
                             const QString& sFilter) override;
     QString getSaveFileName(QWidget* pParent, const QString& sCaption, const QString& sDir,
                             const QString& sFilter) override;
+    bool printDialog(QPrinter* pPrinter) override;
 };

@@ -2,8 +2,12 @@
 // against a bare reader of the same replies from the same simulated site, in the same run.
 // It reports figures and fails only when the list comes out wrong, never on timing alone.
 //
-//   LORIMET_BENCH_DEVICES=3000 ctest --test-dir build -R tst_devicelistbench -V
-// (ctest alone runs it with 100 devices.)
+// ctest runs every row once with 100 devices. By hand, one row per private site (the simulator
+// takes long to remove thousands of addresses before a next row could add them again):
+//   export QT_QPA_PLATFORM=offscreen LORIMET_BUILD_DIR=$PWD/build LORIMET_SOURCE_DIR=$PWD
+//   LORIMET_BENCH_DEVICES=3000 LORIMET_BENCH_ROUNDS=5 scripts/site run -- build/tst_devicelistbench
+//       "replies:all at once"
+// Figures are medians over the rounds; LORIMET_BENCH_VERBOSE lists the longest blocks.
 #include "lorimet.h"
 #include "testnetwork.h"
 #include "testsite.h"
@@ -18,10 +22,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <memory>
 
 #include <time.h>
@@ -60,13 +66,19 @@ public:
 
     bool notify(QObject* pReceiver, QEvent* pEvent) override
     {
+        // Only the GUI thread's events block the window (the ping monitor has a thread of its own).
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(pReceiver, pEvent);
         if (m_iDepth > 0 || !m_bRecording)
             return nested(pReceiver, pEvent);
+        // Receiver and event may be gone afterwards (a single-shot timer deletes itself).
+        const QEvent::Type type = pEvent->type();
+        const char* pClass = pReceiver->metaObject()->className();
         const qint64 iStart = nowNs();
         const bool bResult = nested(pReceiver, pEvent);
         const qint64 iLength = nowNs() - iStart;
-        if (iLength > 100000)
-            m_lstBlocks.append({iStart, iLength});
+        if (iLength > 20000)
+            m_lstBlocks.append({iStart, iLength, type, pClass});
         return bResult;
     }
 
@@ -81,11 +93,31 @@ public:
     qint64 longest(qint64 iFromNs, qint64 iToNs) const
     {
         qint64 iLongest = 0;
-        for (const auto& block : m_lstBlocks) {
-            if (block.first >= iFromNs && block.first < iToNs)
-                iLongest = qMax(iLongest, block.second);
+        for (const Block& block : m_lstBlocks) {
+            if (block.iStartNs >= iFromNs && block.iStartNs < iToNs)
+                iLongest = qMax(iLongest, block.iLengthNs);
         }
         return iLongest;
+    }
+
+    // The longest blocks with what they were, for LORIMET_BENCH_VERBOSE.
+    QStringList longestBlocks(int iCount) const
+    {
+        QList<Block> lst = m_lstBlocks;
+        std::sort(lst.begin(), lst.end(), [](const Block& a, const Block& b) { return a.iLengthNs > b.iLengthNs; });
+        QStringList lstText;
+        for (const Block& block : lst.mid(0, iCount))
+            lstText << QString::asprintf("%.2f ms event %d to %s", ms(block.iLengthNs), int(block.type), block.pClass);
+        QMap<QString, QPair<int, qint64>> mapKinds;
+        for (const Block& block : m_lstBlocks) {
+            auto& kind = mapKinds[QString::asprintf("event %d to %s", int(block.type), block.pClass)];
+            ++kind.first;
+            kind.second += block.iLengthNs;
+        }
+        for (auto it = mapKinds.cbegin(); it != mapKinds.cend(); ++it)
+            lstText << QString::asprintf("all %s: %d, %.2f ms", qPrintable(it.key()), it.value().first,
+                                         ms(it.value().second));
+        return lstText;
     }
 
 private:
@@ -97,9 +129,16 @@ private:
         return bResult;
     }
 
+    struct Block
+    {
+        qint64 iStartNs;
+        qint64 iLengthNs;
+        QEvent::Type type;
+        const char* pClass;
+    };
     int m_iDepth = 0;
     bool m_bRecording = false;
-    QList<QPair<qint64, qint64>> m_lstBlocks;
+    QList<Block> m_lstBlocks;
 };
 
 BlockProbe* probe()
@@ -149,6 +188,24 @@ QByteArray siteJson(int iDevices, int iSpreadMs)
            "]}";
 }
 
+// Each figure's median over the rounds.
+Figures median(const QList<Figures>& lstFigures)
+{
+    const auto medianOf = [&lstFigures](qint64 Figures::*pField) {
+        QList<qint64> lst;
+        for (const Figures& figures : lstFigures)
+            lst << figures.*pField;
+        std::sort(lst.begin(), lst.end());
+        return lst.at(lst.size() / 2);
+    };
+    Figures result;
+    result.iAllNs = medianOf(&Figures::iAllNs);
+    result.iCpuNs = medianOf(&Figures::iCpuNs);
+    result.iBlockNs = medianOf(&Figures::iBlockNs);
+    result.iSecondPassBlockNs = medianOf(&Figures::iSecondPassBlockNs);
+    return result;
+}
+
 quint32 address(const QString& sIp)
 {
     return QHostAddress(sIp).toIPv4Address();
@@ -166,11 +223,14 @@ private slots:
 
 private:
     void runBareReader(Figures* pFigures);
-    void runWindow(Figures* pFigures);
+    void runWindow(QList<Figures>* pLstFigures);
     void checkList(QTreeWidget* pTree);
 
     int m_iDevices = 100;
+    int m_iRounds = 1;
     int m_iSpreadMs = 0;
+    bool m_bShown = false;
+    bool m_bPingMonitor = false;
 };
 
 void tst_DeviceListBench::initTestCase()
@@ -180,39 +240,61 @@ void tst_DeviceListBench::initTestCase()
     const int iDevices = qEnvironmentVariableIntValue("LORIMET_BENCH_DEVICES", &bOk);
     if (bOk && iDevices > 0)
         m_iDevices = iDevices;
+    const int iRounds = qEnvironmentVariableIntValue("LORIMET_BENCH_ROUNDS", &bOk);
+    if (bOk && iRounds > 0)
+        m_iRounds = iRounds;
 }
 
 void tst_DeviceListBench::replies_data()
 {
     QTest::addColumn<int>("iSpreadMs");
-    QTest::newRow("all at once") << 0;
-    QTest::newRow("spread over 500 ms") << 500;
+    QTest::addColumn<bool>("bShown");
+    QTest::addColumn<bool>("bPingMonitor");
+    QTest::newRow("all at once") << 0 << false << false;
+    QTest::newRow("spread over 500 ms") << 500 << false << false;
+    // Painting the list as it fills, as a user sees it.
+    QTest::newRow("all at once, window shown") << 0 << true << false;
+    // Its reports reach the list for every device while the second pass comes in.
+    QTest::newRow("all at once, ping monitor on") << 0 << false << true;
 }
 
 void tst_DeviceListBench::replies()
 {
     QFETCH(int, iSpreadMs);
+    QFETCH(bool, bShown);
+    QFETCH(bool, bPingMonitor);
     m_iSpreadMs = iSpreadMs;
+    m_bShown = bShown;
+    m_bPingMonitor = bPingMonitor;
 
     TestSite site;
     QVERIFY2(site.start(siteJson(m_iDevices, m_iSpreadMs), 120000), qPrintable(site.errorString()));
 
-    Figures bare;
-    runBareReader(&bare);
-    if (QTest::currentTestFailed())
-        return;
-    Figures window;
-    runWindow(&window);
+    QList<Figures> lstBare;
+    for (int i = 0; i < m_iRounds; ++i) {
+        lstBare << Figures();
+        runBareReader(&lstBare.last());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QList<Figures> lstWindow;
+    runWindow(&lstWindow);
     if (QTest::currentTestFailed())
         return;
 
-    const double dRatio = double(window.iAllNs) / double(qMax<qint64>(bare.iAllNs, 1));
+    const Figures bare = median(lstBare);
+    const Figures window = median(lstWindow);
+    QList<double> lstRatios;
+    for (int i = 0; i < m_iRounds; ++i)
+        lstRatios << double(lstWindow.at(i).iAllNs) / double(qMax<qint64>(lstBare.at(i).iAllNs, 1));
+    std::sort(lstRatios.begin(), lstRatios.end());
     qInfo().noquote() << QString::asprintf(
-        "N=%d, %s: all listed after %.1f ms, bare reader %.1f ms, ratio %.2f; CPU %.1f ms vs %.1f ms (%.2fx); "
-        "longest block %.2f ms (bare %.2f ms); second pass %.2f ms (bare %.2f ms)",
-        m_iDevices, QTest::currentDataTag(), ms(window.iAllNs), ms(bare.iAllNs), dRatio, ms(window.iCpuNs),
-        ms(bare.iCpuNs), double(window.iCpuNs) / double(qMax<qint64>(bare.iCpuNs, 1)), ms(window.iBlockNs),
-        ms(bare.iBlockNs), ms(window.iSecondPassBlockNs), ms(bare.iSecondPassBlockNs));
+        "N=%d, %s (median of %d): all listed after %.1f ms, bare reader %.1f ms, ratio %.2f; CPU %.1f ms vs %.1f ms "
+        "(%.2fx); longest block %.2f ms (bare %.2f ms); second pass %.2f ms (bare %.2f ms)",
+        m_iDevices, QTest::currentDataTag(), m_iRounds, ms(window.iAllNs), ms(bare.iAllNs),
+        lstRatios.at(lstRatios.size() / 2), ms(window.iCpuNs), ms(bare.iCpuNs),
+        double(window.iCpuNs) / double(qMax<qint64>(bare.iCpuNs, 1)), ms(window.iBlockNs), ms(bare.iBlockNs),
+        ms(window.iSecondPassBlockNs), ms(bare.iSecondPassBlockNs));
 }
 
 // What any program must do at least: read every reply of both passes from its socket.
@@ -249,44 +331,56 @@ void tst_DeviceListBench::runBareReader(Figures* pFigures)
     const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
     pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
     pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
-    QVERIFY2(pFigures->iAllNs > 0, qPrintable(QStringLiteral("bare reader heard %1 of %2 devices")
-                                                  .arg(setSenders.size())
-                                                  .arg(m_iDevices)));
+    QVERIFY2(pFigures->iAllNs > 0,
+             qPrintable(QStringLiteral("bare reader heard %1 of %2 devices").arg(setSenders.size()).arg(m_iDevices)));
 }
 
 // The window's "Automatische Suche" on a list already shown, after a first search at start-up.
-void tst_DeviceListBench::runWindow(Figures* pFigures)
+void tst_DeviceListBench::runWindow(QList<Figures>* pLstFigures)
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QDir::setCurrent(dir.path());
-    std::unique_ptr<Lorimet> pWindow = TestWindow::create(dir.path(), "[SEARCH]\n");
+    std::unique_ptr<Lorimet> pWindow = TestWindow::create(dir.path(), m_bPingMonitor ? "[SEARCH]\nPING_ACTIVE=true\n"
+                                                                                     : "[SEARCH]\nPING_ACTIVE=false\n");
     const qint64 iCreatedNs = nowNs();
-    pWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
+    if (m_bShown) {
+        pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
+    }
     const QString sAllFound = QString::number(m_iDevices) + QStringLiteral(" Geräte gefunden.");
     QTRY_COMPARE_WITH_TIMEOUT(pWindow->statusBar()->currentMessage(), sAllFound, 30000);
     runLoopFor(iCreatedNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
 
+    Figures* pFigures = nullptr;
     qint64 iStartNs = 0;
     connect(pWindow->statusBar(), &QStatusBar::messageChanged, this, [&](const QString& sMessage) {
-        if (pFigures->iAllNs < 0 && sMessage == sAllFound)
+        if (pFigures && pFigures->iAllNs < 0 && sMessage == sAllFound)
             pFigures->iAllNs = nowNs() - iStartNs;
     });
-    probe()->record(true);
-    const qint64 iCpuStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
-    QVERIFY(QMetaObject::invokeMethod(pWindow.get(), "on_pbSearch_clicked", Qt::DirectConnection));
-    // The request went out inside the click; what came before it is the old list's removal.
-    iStartNs = nowNs();
-    runLoopFor(iStartNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
-    pFigures->iCpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID) - iCpuStart;
-    probe()->record(false);
-    const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
-    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
-    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+    for (int i = 0; i < m_iRounds; ++i) {
+        *pLstFigures << Figures();
+        pFigures = &pLstFigures->last();
+        probe()->record(true);
+        const qint64 iCpuStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+        QVERIFY(QMetaObject::invokeMethod(pWindow.get(), "on_pbSearch_clicked", Qt::DirectConnection));
+        // The request went out inside the click; what came before it is the old list's removal.
+        iStartNs = nowNs();
+        runLoopFor(iStartNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
+        pFigures->iCpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID) - iCpuStart;
+        probe()->record(false);
+        const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
+        pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
+        pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+        if (qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE"))
+            qInfo().noquote() << probe()->longestBlocks(8).join(QLatin1String("\n"));
 
-    QVERIFY2(pFigures->iAllNs > 0, qPrintable(pWindow->statusBar()->currentMessage()));
-    checkList(pWindow->findChild<QTreeWidget*>(QStringLiteral("twDevices")));
+        QVERIFY2(pFigures->iAllNs > 0, qPrintable(pWindow->statusBar()->currentMessage()));
+        checkList(pWindow->findChild<QTreeWidget*>(QStringLiteral("twDevices")));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    pFigures = nullptr;
     pWindow.reset();
     QDir::setCurrent(QDir::tempPath());
 }

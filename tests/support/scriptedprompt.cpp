@@ -64,3 +64,9 @@ QString ScriptedPrompt::getSaveFileName(QWidget*, const QString& sCaption, const
     lstRecords.append({QStringLiteral("save"), sCaption, sDir, QString()});
     return nextText(nullptr);
 }
+
+bool ScriptedPrompt::printDialog(QPrinter* pPrinter)
+{
+    lstRecords.append({QStringLiteral("print"), QString(), QString(), QString()});
+    return printAnswer ? printAnswer(pPrinter) : false;
+}
