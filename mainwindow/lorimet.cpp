@@ -7,13 +7,17 @@
 #include "exceptionlog.h"
 #include "filelogger.h"
 #include "globaldata.h"
+#include "passworddialog.h"
 #include "pingworker.h"
+#include "productionverifier.h"
 #include "protocolconstants.h"
 #include "settingskeys.h"
 #include "widgetprompt.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QThread>
@@ -70,7 +74,7 @@ void Lorimet::construct()
         const QSignalBlocker blocker(ui->cbLogHex);
         ui->cbLogHex->setChecked(m_bAnalyzeHex);
     }
-    // Production-mode check: the password dialog joins here with the production access.
+    decideProductionMode();
 
     if (m_bPingActive)
         startPingMonitor();
@@ -176,6 +180,38 @@ void Lorimet::closeEvent(QCloseEvent* event)
     }
     event->accept();
     GlobalData::instance()->logger()->closeLog();
+}
+
+QString Lorimet::verifierPath() const
+{
+    return QFileInfo(m_sSettingsPath).absoluteDir().filePath(QLatin1String(ProductionVerifier::kFileName));
+}
+
+void Lorimet::decideProductionMode()
+{
+    m_bProductionMode = false;
+    if (m_sUser != QLatin1String("Zeziduzad"))
+        return;
+    const ProductionVerifier verifier = ProductionVerifier::load(verifierPath());
+    if (!verifier.isValid()) {
+        // Nothing could verify: asking for a password would only mislead.
+        GlobalData::log(QStringLiteral(">>ERR: production mode requested, but no valid verifier at ") + verifierPath() +
+                        QLatin1Char('.'));
+        return;
+    }
+    QString sRemembered;
+    // An older settings file may hold the password itself: accepted once, replaced at close.
+    if (!verifier.verify(m_sPass, &sRemembered)) {
+        PasswordDialog dialog;
+        dialog.exec();
+        const bool bVerified = verifier.verify(dialog.password(), &sRemembered);
+        dialog.forgetPassword();
+        if (!bVerified)
+            return;
+    }
+    m_sPass = sRemembered;
+    m_bProductionMode = true;
+    GlobalData::log(QStringLiteral(">>INFO: production mode on."));
 }
 
 void Lorimet::startPingMonitor()

@@ -107,6 +107,10 @@ private:
     void construct();
     void readSettings();
     void writeBackSettings();
+    // Production access (lorimet.cpp): decided once while the window is built, against the
+    // installation's verifier beside settings.ini; m_sPass then holds the remembered form.
+    void decideProductionMode();
+    QString verifierPath() const;
     void startPingMonitor();
     void collectLocalAddresses();
     bool bindSocket();
@@ -196,6 +200,7 @@ private:
     std::unique_ptr<QObject> m_pListWatch; // goes with the members, before the tree's teardown
     QStringList m_lstPaneLines;            // pane lines of the receive slice running
     bool m_bReceiving = false;
+    qint64 m_iListPaintedMs = 0; // when the list was last let paint during a burst (monotonic)
 
     ProtoHandlerFabr* m_pFactory = nullptr;
     QUdpSocket* m_pSocket = nullptr;

@@ -1,0 +1,129 @@
+// lorimet-verifier as the installer runs it: the password on standard input, the verifier file
+// it writes, and what it refuses.
+#include "productionverifier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kPassword = QStringLiteral("Schichtleiter-Prüfung");
+
+struct Run
+{
+    int iExitCode = -1;
+    QByteArray baOutput; // stdout and stderr
+};
+
+Run runCommand(const QStringList& lstArgs, const QByteArray& baInput)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(qEnvironmentVariable("LORIMET_BUILD_DIR") + QStringLiteral("/lorimet-verifier"), lstArgs);
+    Run run;
+    if (!process.waitForStarted(5000))
+        return run;
+    process.write(baInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        return run;
+    run.iExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.baOutput = process.readAll();
+    return run;
+}
+} // namespace
+
+class tst_VerifierCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesVerifier_data();
+    void writesVerifier();
+    void refuses_data();
+    void refuses();
+    void defaultCountIsHigh();
+};
+
+void tst_VerifierCommand::writesVerifier_data()
+{
+    QTest::addColumn<QByteArray>("baInput");
+    QTest::newRow("line") << kPassword.toUtf8() + '\n';
+    QTest::newRow("without line end") << kPassword.toUtf8();
+    QTest::newRow("Windows line end") << kPassword.toUtf8() + "\r\n";
+    QTest::newRow("only the first line") << kPassword.toUtf8() + "\nsomething else\n";
+}
+
+void tst_VerifierCommand::writesVerifier()
+{
+    QFETCH(QByteArray, baInput);
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath(QStringLiteral("production.verifier"));
+    const Run run = runCommand({QStringLiteral("--iterations"), QStringLiteral("1000"), sPath}, baInput);
+    QCOMPARE(run.iExitCode, 0);
+    QVERIFY(!run.baOutput.contains(kPassword.toUtf8()));
+    // Not a terminal: no questions, one line read.
+    QVERIFY(!run.baOutput.contains("Repeat"));
+
+    QFile file(sPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray baText = file.readAll();
+    QVERIFY(!baText.contains(kPassword.toUtf8()));
+    QVERIFY(file.permissions().testFlag(QFileDevice::ReadOther));
+    QVERIFY(!file.permissions().testFlag(QFileDevice::WriteOther));
+    const ProductionVerifier verifier = ProductionVerifier::load(sPath);
+    QCOMPARE(verifier.iterations(), 1000);
+    QVERIFY(verifier.verify(kPassword));
+    QVERIFY(!verifier.verify(kPassword + QLatin1Char('\r')));
+}
+
+void tst_VerifierCommand::refuses_data()
+{
+    QTest::addColumn<QStringList>("lstArgs");
+    QTest::addColumn<QByteArray>("baInput");
+    QTest::addColumn<int>("iExitCode");
+    const QString sFile = QStringLiteral("production.verifier");
+    QTest::newRow("no input") << QStringList{sFile} << QByteArray() << 1;
+    QTest::newRow("empty line") << QStringList{sFile} << QByteArray("\n") << 1;
+    // A password on the command line would stay in the shell's history.
+    QTest::newRow("password as argument") << QStringList{kPassword, sFile} << kPassword.toUtf8() << 2;
+    QTest::newRow("cheap count") << QStringList{QStringLiteral("--iterations"), QStringLiteral("999"), sFile}
+                                 << kPassword.toUtf8() << 2;
+    QTest::newRow("count too high") << QStringList{QStringLiteral("--iterations"), QStringLiteral("20000001"), sFile}
+                                    << kPassword.toUtf8() << 2;
+    QTest::newRow("count not a number") << QStringList{QStringLiteral("--iterations"), QStringLiteral("many"), sFile}
+                                        << kPassword.toUtf8() << 2;
+    QTest::newRow("folder missing") << QStringList{QStringLiteral("missing/production.verifier")} << kPassword.toUtf8()
+                                    << 1;
+}
+
+void tst_VerifierCommand::refuses()
+{
+    QFETCH(QStringList, lstArgs);
+    QFETCH(QByteArray, baInput);
+    QFETCH(int, iExitCode);
+    QTemporaryDir dir;
+    QStringList lstPaths;
+    for (const QString& sArg : lstArgs)
+        lstPaths << (sArg.contains(QLatin1String("verifier")) ? dir.filePath(sArg) : sArg);
+    const Run run = runCommand(lstPaths, baInput);
+    QCOMPARE(run.iExitCode, iExitCode);
+    QVERIFY(!run.baOutput.isEmpty());
+    QVERIFY(!run.baOutput.contains(kPassword.toUtf8()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void tst_VerifierCommand::defaultCountIsHigh()
+{
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath(QStringLiteral("production.verifier"));
+    QCOMPARE(runCommand({sPath}, kPassword.toUtf8()).iExitCode, 0);
+    const ProductionVerifier verifier = ProductionVerifier::load(sPath);
+    QCOMPARE(verifier.iterations(), ProductionVerifier::kDefaultIterations);
+    QVERIFY(verifier.iterations() >= 600000);
+}
+
+QTEST_GUILESS_MAIN(tst_VerifierCommand)
+#include "tst_verifiercommand.moc"

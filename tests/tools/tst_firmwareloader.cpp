@@ -1,0 +1,210 @@
+// The firmware file check as the technician uses it: the real dialog with its open dialog and
+// messages answered by a script, real files in the case's folder, and the main window's button.
+#include "firmwareloader.h"
+#include "modaldriver.h"
+#include "scriptedprompt.h"
+#include "testsite.h"
+#include "windowtest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+const QByteArray kSettings = "[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\n";
+
+QByteArray firmware(int iSize, const QByteArray& baHeader)
+{
+    QByteArray baFile(iSize, '\x5a');
+    baFile.replace(0, baHeader.size(), baHeader);
+    return baFile;
+}
+} // namespace
+
+class tst_FirmwareLoader : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void checkFiles();
+    void refusals_data();
+    void refusals();
+    void englishTitles();
+    void openedFromWindow();
+
+private:
+    // Chooses sPath (empty: Cancel) in a fresh click of pbSelect.
+    void choose(FirmwareLoader& dialog, const QString& sPath)
+    {
+        m_pScripted->lstTexts = QStringList{sPath};
+        ModalDriver::child<QPushButton>(&dialog, "pbSelect")->click();
+    }
+    static QStringList infoLines(FirmwareLoader& dialog)
+    {
+        const QString sText = ModalDriver::child<QPlainTextEdit>(&dialog, "pteInfo")->toPlainText();
+        return sText.isEmpty() ? QStringList() : sText.split(QLatin1Char('\n'));
+    }
+
+    std::unique_ptr<ScriptedPrompt> m_pScripted; // the dialog's own, outside a window
+};
+
+void tst_FirmwareLoader::initTestCase()
+{
+    initSite();
+}
+
+void tst_FirmwareLoader::init()
+{
+    initFolder();
+    m_pScripted = std::make_unique<ScriptedPrompt>();
+}
+
+void tst_FirmwareLoader::cleanup()
+{
+    cleanFolder();
+    QCOMPARE(ModalDriver::openTopLevels(), QStringList());
+}
+
+void tst_FirmwareLoader::checkFiles()
+{
+    const QString sFirst = filePath(QStringLiteral("calder.dat"));
+    const QString sSecond = filePath(QStringLiteral("calder-neu.dat"));
+    const QString sBroken = filePath(QStringLiteral("broken.dat"));
+    const QByteArray baFirst = firmware(1024, QByteArray::fromHex("4142434445060009"));
+    writeFile(sFirst, baFirst);
+    writeFile(sSecond, firmware(512, QByteArray::fromHex("4142434445fe00fe")));
+    writeFile(sBroken, firmware(1000, QByteArray::fromHex("4142434445060009")));
+
+    FirmwareLoader dialog(nullptr, m_pScripted.get());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("FirmwareLoader"));
+    choose(dialog, sFirst);
+    QCOMPARE(m_pScripted->lstRecords.size(), 1);
+    QCOMPARE(m_pScripted->lstRecords.at(0).sKind, QStringLiteral("open"));
+    QCOMPARE(m_pScripted->lstRecords.at(0).sTitle, QStringLiteral("Firmwaredatei öffnen"));
+    QCOMPARE(m_pScripted->lstRecords.at(0).sText, QDir::current().filePath(QStringLiteral("calder.dat")));
+    const QStringList lstFirst{QStringLiteral("Filename: \"") + sFirst + QLatin1Char('"'),
+                               QStringLiteral("Filesize: 1024 bytes"),
+                               QStringLiteral("Id=ABCD"),
+                               QStringLiteral("Type=E"),
+                               QStringLiteral("Fileversion=6"),
+                               QStringLiteral("Datablocks=9")};
+    QCOMPARE(infoLines(dialog), lstFirst);
+    QCOMPARE(dialog.content(), baFirst);
+
+    // Refused: the message, and what was loaded before stays.
+    choose(dialog, sBroken);
+    QCOMPARE(m_pScripted->lstRecords.last().sKind, QStringLiteral("critical"));
+    QCOMPARE(m_pScripted->lstRecords.last().sTitle, QStringLiteral("Fehler"));
+    QCOMPARE(m_pScripted->lstRecords.last().sText, QStringLiteral("Datei ist beschädigt!"));
+    QCOMPARE(infoLines(dialog), lstFirst);
+    QCOMPARE(dialog.content(), baFirst);
+
+    // Cancel changes nothing; the update button has no action.
+    const int iRecords = m_pScripted->lstRecords.size();
+    choose(dialog, QString());
+    ModalDriver::child<QPushButton>(&dialog, "pbFirmwareUpdate")->click();
+    QCOMPARE(m_pScripted->lstRecords.size(), iRecords + 1);
+    QCOMPARE(infoLines(dialog), lstFirst);
+
+    choose(dialog, sSecond);
+    const QStringList lstLines = infoLines(dialog);
+    QCOMPARE(lstLines.size(), 12);
+    QCOMPARE(lstLines.mid(0, 6), lstFirst);
+    QCOMPARE(lstLines.mid(6),
+             (QStringList{QStringLiteral("Filename: \"") + sSecond + QLatin1Char('"'),
+                          QStringLiteral("Filesize: 512 bytes"), QStringLiteral("Id=ABCD"), QStringLiteral("Type=E"),
+                          QStringLiteral("Fileversion=-2"), QStringLiteral("Datablocks=254")}));
+    QCOMPARE(dialog.content().size(), 512);
+}
+
+void tst_FirmwareLoader::refusals_data()
+{
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<int>("iSize"); // -1: no such file
+    QTest::addColumn<QString>("sMessage");
+    QTest::newRow("1000 bytes") << QStringLiteral("a.dat") << 1000 << QStringLiteral("Datei ist beschädigt!");
+    QTest::newRow("empty file") << QStringLiteral("empty.dat") << 0 << QStringLiteral("Datei ist beschädigt!");
+    QTest::newRow("missing file") << QStringLiteral("gone.dat") << -1 << QStringLiteral("Fehler beim Öffnen!");
+    QTest::newRow("a folder") << QStringLiteral("folder.dat") << -2 << QStringLiteral("Fehler beim Öffnen!");
+}
+
+void tst_FirmwareLoader::refusals()
+{
+    QFETCH(QString, sName);
+    QFETCH(int, iSize);
+    QFETCH(QString, sMessage);
+    const QString sPath = filePath(sName);
+    if (iSize >= 0)
+        writeFile(sPath, QByteArray(iSize, '\0'));
+    else if (iSize == -2)
+        QVERIFY(QDir().mkdir(sPath));
+
+    FirmwareLoader dialog(nullptr, m_pScripted.get());
+    choose(dialog, sPath);
+    QCOMPARE(m_pScripted->lstRecords.size(), 2);
+    QCOMPARE(m_pScripted->lstRecords.at(1).sKind, QStringLiteral("critical"));
+    QCOMPARE(m_pScripted->lstRecords.at(1).sTitle, QStringLiteral("Fehler"));
+    QCOMPARE(m_pScripted->lstRecords.at(1).sText, sMessage);
+    QCOMPARE(infoLines(dialog), QStringList());
+    QVERIFY(dialog.content().isEmpty());
+}
+
+void tst_FirmwareLoader::englishTitles()
+{
+    // Titles follow the catalog; the two message texts stay as they are.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/language/Resources/lan_en.qm")));
+    QCoreApplication::installTranslator(&translator);
+    writeFile(filePath(QStringLiteral("a.dat")), QByteArray(1000, '\0'));
+    FirmwareLoader dialog(nullptr, m_pScripted.get());
+    choose(dialog, filePath(QStringLiteral("a.dat")));
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(m_pScripted->lstRecords.at(0).sTitle, QStringLiteral("Open file"));
+    QCOMPARE(m_pScripted->lstRecords.at(1).sTitle, QStringLiteral("Error"));
+    QCOMPARE(m_pScripted->lstRecords.at(1).sText, QStringLiteral("Datei ist beschädigt!"));
+    QCOMPARE(ModalDriver::child<QPushButton>(&dialog, "pbSelect")->text(), QStringLiteral("Select file"));
+    QCOMPARE(ModalDriver::child<QPushButton>(&dialog, "pbFirmwareUpdate")->text(),
+             QStringLiteral("Starting Firmware-Update"));
+}
+
+void tst_FirmwareLoader::openedFromWindow()
+{
+    TestSite site;
+    QVERIFY(openDevice(site, "demo.json", QStringLiteral("192.168.0.21"), kSettings));
+    QVERIFY(readConfig());
+    // Enabled for a Calder, but the window never shows it.
+    auto* pButton = widget<QPushButton>("pbFirmwareUpdate");
+    QVERIFY(pButton->isEnabled());
+    QVERIFY(pButton->isHidden());
+
+    writeFile(filePath(QStringLiteral("calder.dat")), firmware(512, QByteArray::fromHex("4142434445060009")));
+    ModalDriver driver;
+    QStringList lstLines;
+    QVERIFY(driver.drive(
+        [pButton] { pButton->click(); },
+        [&](QDialog* pDialog) {
+            QCOMPARE(pDialog->metaObject()->className(), "FirmwareLoader");
+            QCOMPARE(pDialog->parentWidget(), m_pWindow.get());
+            m_pPrompt->lstTexts = QStringList{filePath(QStringLiteral("calder.dat"))};
+            ModalDriver::child<QPushButton>(pDialog, "pbSelect")->click();
+            lstLines = ModalDriver::child<QPlainTextEdit>(pDialog, "pteInfo")->toPlainText().split(QLatin1Char('\n'));
+            pDialog->close();
+        }));
+    QVERIFY(!driver.closedByDriver());
+    QCOMPARE(lstLines.size(), 6);
+    QCOMPARE(lstLines.at(2), QStringLiteral("Id=ABCD"));
+    QCOMPARE(promptKinds().last(), QStringLiteral("open"));
+}
+
+QTEST_MAIN(tst_FirmwareLoader)
+#include "tst_firmwareloader.moc"
