@@ -144,7 +144,7 @@ void Lorimet::on_SearchCompleted()
     ui->pbSearchStatus->hide();
     m_iSearchTicks = 0;
     m_pSearchTimer->stop();
-    rebuildDeviceTree();
+    rebuildDeviceTree(true);
     QTimer::singleShot(3000, this, &Lorimet::enableSearchButton);
 }
 
@@ -218,7 +218,7 @@ void Lorimet::on_SearchRangeTimer()
     m_bAddFoundToList = false;
     m_pSearchRangeTimer->stop();
     ui->pbSearchStatus->hide();
-    rebuildDeviceTree();
+    rebuildDeviceTree(true);
     ui->twDevices->setEnabled(true);
     QTimer::singleShot(2000, this, &Lorimet::enableSearchButton);
 }

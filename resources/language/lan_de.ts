@@ -7,6 +7,18 @@
         <source>PasswordDialog</source>
         <translation>Passwordabfrage</translation>
     </message>
+    <message>
+        <source>Passwort:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>BackupLoader</name>
@@ -499,6 +511,68 @@ Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!</source>
 Das Gerät antwortet nicht in der vorgegebenen Zeit!
 
 Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareLoader</name>
+    <message>
+        <source>FirmwareLoader</source>
+        <translation>FirmwareLoader</translation>
+    </message>
+    <message>
+        <source>Datei auswählen</source>
+        <translation>Datei auswählen</translation>
+    </message>
+    <message>
+        <source>Starte Firmware-Update</source>
+        <translation>Starte Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Firmwaredatei öffnen</source>
+        <translation>Firmwaredatei öffnen</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>TarnCheckClass</name>
+    <message>
+        <source>Verbindung</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>Verbinden</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Trennen</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <!-- The print and help menus and the printed date line; the window never looks this context up. -->
+    <name>LorimetWindow</name>
+    <message>
+        <source>Drucken</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Fenster drucken</source>
+        <translation>Fenster drucken</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Druckdatum: </source>
+        <translation>Druckdatum: </translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,18 @@
         <source>PasswordDialog</source>
         <translation>Password</translation>
     </message>
+    <message>
+        <source>Passwort:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>abort</translation>
+    </message>
 </context>
 <context>
     <name>BackupLoader</name>
@@ -499,6 +511,68 @@ Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!</source>
 Device does not reply within specified time!
 
 Please check connection and operation state of device!</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareLoader</name>
+    <message>
+        <source>FirmwareLoader</source>
+        <translation>FirmwareLoader</translation>
+    </message>
+    <message>
+        <source>Datei auswählen</source>
+        <translation>Select file</translation>
+    </message>
+    <message>
+        <source>Starte Firmware-Update</source>
+        <translation>Starting Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Firmwaredatei öffnen</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>TarnCheckClass</name>
+    <message>
+        <source>Verbindung</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>Verbinden</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Trennen</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <!-- The print and help menus and the printed date line; the window never looks this context up. -->
+    <name>LorimetWindow</name>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Fenster drucken</source>
+        <translation>Print window</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Druckdatum: </source>
+        <translation>Print date:</translation>
     </message>
 </context>
 </TS>

@@ -137,6 +137,9 @@ void tst_ConfigWorkflow::readEachFamily()
 
     auto* pTable = widget<QTreeWidget>("twConfig");
     QCOMPARE(tableRows(pTable), lstRows);
+    // Datagrams of the search still coming in leave the read's status alone.
+    QTest::qWait(300);
+    QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("Konfiguration erfolgreich ausgelesen."));
     QTreeWidgetItem* pIp = configRow(QStringLiteral("IP-Adresse"));
     QCOMPARE(pIp->data(0, Qt::UserRole).toString(), QStringLiteral("01_LOCAL_IP"));
     QCOMPARE(pIp->data(1, Qt::UserRole).toInt(), 1);

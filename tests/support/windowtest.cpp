@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTest>
@@ -80,8 +81,9 @@ bool WindowTest::selectDevice(const QString& sIp)
     auto* pTree = widget<QTreeWidget>("twDevices");
     if (!QTest::qWaitFor([this, &sIp]() { return deviceRow(sIp) != nullptr; }, 5000))
         return false;
-    // Back in Idle after Abort, the list takes a selection again.
-    if (!QTest::qWaitFor([pTree]() { return pTree->isEnabled(); }, 2000))
+    // Back in Idle after Abort, the list takes a selection again; the search's end has shown its count.
+    auto* pProgress = widget<QProgressBar>("pbSearchStatus");
+    if (!QTest::qWaitFor([pTree, pProgress]() { return pTree->isEnabled() && pProgress->isHidden(); }, 5000))
         return false;
     pTree->setCurrentItem(deviceRow(sIp));
     emit pTree->itemClicked(deviceRow(sIp), 0);
