@@ -11,8 +11,8 @@ class ConfigHexDump
 {
 public:
     static constexpr int kBytesPerLine = 25;
-    static constexpr int kHexWidth = 74;          // 25 * 3 - 1
-    static constexpr int kLineLength = 101;       // hex, space, 25 characters, line break
+    static constexpr int kHexWidth = 74;    // 25 * 3 - 1
+    static constexpr int kLineLength = 101; // hex, space, 25 characters, line break
 
     // "xx xx ... xx <chars>", "?" for bytes outside 0x20..0x7E; the last line padded with three spaces per byte.
     static QStringList lines(const QByteArray& data);

@@ -13,7 +13,8 @@ class ParameterRules
 {
 public:
     // Type codes of the parameter keys.
-    enum TypeCode {
+    enum TypeCode
+    {
         IpAddress = 1,
         IpAddressOptional = 2,
         Port = 3,
@@ -28,12 +29,12 @@ public:
     // What the rules need to know about the row and the device.
     struct Context
     {
-        QString sKey;          // parameter key, "01_LOCAL_IP"
-        int iType = 0;         // its type code
-        QString sName;         // display name (column 0)
-        QString sShownValue;   // value as the table shows it now (column 1)
-        QString sReference;    // the device's value (handler's m_mapValues), raw
-        QString sCurrentIp;    // address of the device being edited
+        QString sKey;               // parameter key, "01_LOCAL_IP"
+        int iType = 0;              // its type code
+        QString sName;              // display name (column 0)
+        QString sShownValue;        // value as the table shows it now (column 1)
+        QString sReference;         // the device's value (handler's m_mapValues), raw
+        QString sCurrentIp;         // address of the device being edited
         QSet<QString> setListedIps; // addresses of every listed device
         QStringList lstOptions;     // getOptions(iType) of the handler, raw values
         bool bProductionMode = false;
@@ -42,7 +43,12 @@ public:
 
     struct Editor
     {
-        enum Kind { None, TextEntry, ListSelection };
+        enum Kind
+        {
+            None,
+            TextEntry,
+            ListSelection
+        };
         Kind kind = None;
         QString sTitle;        // translated, "Parametereingabe"
         QString sLabel;        // translated, e.g. name + " (1024...65535):"
@@ -53,12 +59,17 @@ public:
 
     struct Verdict
     {
-        enum Outcome { Accepted, Rejected, Ignored };
+        enum Outcome
+        {
+            Accepted,
+            Rejected,
+            Ignored
+        };
         Outcome outcome = Ignored;
-        QString sColumnText;   // Accepted: the new column 1 text
-        bool bDiffers = false; // Accepted: red (true) or black (false)
+        QString sColumnText;            // Accepted: the new column 1 text
+        bool bDiffers = false;          // Accepted: red (true) or black (false)
         const char* pMessage = nullptr; // Rejected: untranslated message text (context "Lorimet")
-        QString sLogLine;      // Rejected: the ">>ERR: ..." line
+        QString sLogLine;               // Rejected: the ">>ERR: ..." line
 
         QString message() const; // pMessage translated
     };

@@ -8,8 +8,9 @@
 
 namespace {
 
-struct Picture {
-    const char *name;
+struct Picture
+{
+    const char* name;
     QSize size;
 };
 
@@ -19,27 +20,46 @@ const QSize kDevice(120, 100);
 const QSize kListIcon(32, 32);
 
 const Picture kPictures[] = {
-    {"find.png", kButton}, {"inqury.png", kButton}, {"configure.png", kButton},
-    {"about.png", kButton}, {"transfer.png", kButton}, {"focus.png", kButton},
-    {"wrench.png", kButton}, {"import.png", kButton}, {"export.png", kButton},
-    {"Disk-backup-icon.png", kButton}, {"back.png", kButton}, {"trash.png", kButton},
-    {"ok.png", kButton}, {"Actions-tab-close-other-icon.png", kButton},
+    {"find.png", kButton},
+    {"inqury.png", kButton},
+    {"configure.png", kButton},
+    {"about.png", kButton},
+    {"transfer.png", kButton},
+    {"focus.png", kButton},
+    {"wrench.png", kButton},
+    {"import.png", kButton},
+    {"export.png", kButton},
+    {"Disk-backup-icon.png", kButton},
+    {"back.png", kButton},
+    {"trash.png", kButton},
+    {"ok.png", kButton},
+    {"Actions-tab-close-other-icon.png", kButton},
     {"Actions-edit-delete-shred-icon.png", kButton},
-    {"lan.png", kState}, {"lan_ok.png", kState}, {"lan_err.png", kState},
+    {"lan.png", kState},
+    {"lan_ok.png", kState},
+    {"lan_err.png", kState},
     {"lan_unknown.png", kState},
-    {"calder.png", kDevice}, {"dunmore.png", kDevice}, {"brevik.png", kDevice},
-    {"kestrel.png", kDevice}, {"merlin.png", kDevice}, {"quay.png", kDevice},
+    {"calder.png", kDevice},
+    {"dunmore.png", kDevice},
+    {"brevik.png", kDevice},
+    {"kestrel.png", kDevice},
+    {"merlin.png", kDevice},
+    {"quay.png", kDevice},
     {"wexford.png", kDevice},
-    {"calder_32x32.png", kListIcon}, {"dunmore_32x32.png", kListIcon},
-    {"brevik_32x32.png", kListIcon}, {"kestrel_32x32.png", kListIcon},
-    {"merlin_32x32.png", kListIcon}, {"quay_32x32.png", kListIcon},
+    {"calder_32x32.png", kListIcon},
+    {"dunmore_32x32.png", kListIcon},
+    {"brevik_32x32.png", kListIcon},
+    {"kestrel_32x32.png", kListIcon},
+    {"merlin_32x32.png", kListIcon},
+    {"quay_32x32.png", kListIcon},
     {"wexford_32x32.png", kListIcon},
     // The game scene places them by their top left corner: the crosshair's
     // centre must be at (16, 16) and the duck must fit between grid lines.
-    {"duck.png", QSize(32, 24)}, {"cross.gif", QSize(32, 32)},
+    {"duck.png", QSize(32, 24)},
+    {"cross.gif", QSize(32, 32)},
 };
 
-QString path(const char *name)
+QString path(const char* name)
 {
     return QStringLiteral(":/Lorimet/Resources/") + QLatin1String(name);
 }
@@ -62,7 +82,7 @@ void TstResources::pictureLoads_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
-    for (const Picture &p : kPictures)
+    for (const Picture& p : kPictures)
         QTest::newRow(p.name) << path(p.name) << p.size;
 }
 
@@ -90,7 +110,7 @@ void TstResources::pictureLoads()
 void TstResources::bundleHoldsExactlyTheListedPictures()
 {
     QSet<QString> expected;
-    for (const Picture &p : kPictures)
+    for (const Picture& p : kPictures)
         expected.insert(QLatin1String(p.name));
     const QStringList entries = QDir(QStringLiteral(":/Lorimet/Resources")).entryList(QDir::Files);
     const QSet<QString> present(entries.begin(), entries.end());
@@ -113,7 +133,7 @@ void TstResources::crosshairIsCentred()
 void TstResources::stateIconsDifferInColour()
 {
     // Reachability must read at a glance: green answers, red does not, grey unknown.
-    auto mean = [](const char *name) {
+    auto mean = [](const char* name) {
         const QImage img = QImage(path(name)).convertToFormat(QImage::Format_ARGB32);
         double r = 0, g = 0, b = 0;
         int n = 0;
@@ -134,8 +154,8 @@ void TstResources::stateIconsDifferInColour()
     const QVector<double> unknown = mean("lan_unknown.png");
     QVERIFY(ok[1] > ok[0] + 30 && ok[1] > ok[2] + 30);
     QVERIFY(err[0] > err[1] + 30 && err[0] > err[2] + 30);
-    const double spread = qMax(qMax(unknown[0], unknown[1]), unknown[2])
-                        - qMin(qMin(unknown[0], unknown[1]), unknown[2]);
+    const double spread =
+        qMax(qMax(unknown[0], unknown[1]), unknown[2]) - qMin(qMin(unknown[0], unknown[1]), unknown[2]);
     QVERIFY(spread < 25);
 }
 
