@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace {
 const char kMsgIpInvalid[] = QT_TRANSLATE_NOOP(
     "Lorimet", "Die eingegebene IP-Adresse ist ungültig!\nVerwenden Sie folgendes Format: z.B. \"192.168.0.1\"");
@@ -51,12 +53,24 @@ QString title()
     return QCoreApplication::translate("Lorimet", "Parametereingabe");
 }
 
-// Text that is no decimal number counts as 0, as the devices' writers read it.
-int decimalValue(const QString& sText)
+// Text that is no decimal number counts as 0, as the devices' writers read it. A number too long
+// for an int is still a number, out of every range: read as 0, "4294967302" would pass as a device
+// address, and the writer, which takes 64 bits, would give the device 6.
+qint64 decimalValue(const QString& sText)
 {
     bool bOk = false;
-    const int iValue = sText.toInt(&bOk, 10);
-    return bOk ? iValue : 0;
+    const qint64 iValue = sText.toLongLong(&bOk, 10);
+    if (bOk)
+        return iValue;
+    const bool bNegative = sText.startsWith(QLatin1Char('-'));
+    const QString sDigits = bNegative || sText.startsWith(QLatin1Char('+')) ? sText.mid(1) : sText;
+    if (sDigits.isEmpty())
+        return 0;
+    for (const QChar c : sDigits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    return bNegative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
 // Option lists show display texts where there are some; other codes show the raw values.
@@ -131,7 +145,7 @@ ParameterRules::Verdict checkPort(const ParameterRules::Context& context, const 
 {
     if (sInput.isEmpty())
         return ignored();
-    const int iPort = decimalValue(sInput);
+    const qint64 iPort = decimalValue(sInput);
     if (iPort < kMinPort || iPort > kMaxPort)
         return rejected(kMsgPortInvalid,
                         quoted(QStringLiteral(">>ERR: entered port "), sInput, QStringLiteral(" is invalid!")));
@@ -147,7 +161,7 @@ ParameterRules::Verdict checkDeviceAddress(const ParameterRules::Context& contex
 {
     if (sInput.isEmpty())
         return ignored();
-    const int iAddress = decimalValue(sInput);
+    const qint64 iAddress = decimalValue(sInput);
     if (iAddress < kMinDeviceAddress || iAddress > kMaxDeviceAddress)
         return rejected(kMsgDeviceAddressInvalid,
                         quoted(QStringLiteral(">>ERR: device address "), sInput, QStringLiteral(" is invalid!")));
@@ -156,15 +170,19 @@ ParameterRules::Verdict checkDeviceAddress(const ParameterRules::Context& contex
 
 ParameterRules::Verdict checkText(const ParameterRules::Context& context, const QString& sInput)
 {
-    if (sInput.isEmpty())
+    // The devices end a text at its first zero byte (a file may hold one): what follows it never
+    // reaches them, and the white space in front of it is trimmed like any other.
+    const int iEnd = sInput.indexOf(QChar(0));
+    const QString sText = iEnd < 0 ? sInput : sInput.left(iEnd).trimmed();
+    if (sText.isEmpty())
         return ignored();
-    if (sInput.size() > kMaxTextLength)
+    if (sText.size() > kMaxTextLength)
         return rejected(kMsgTextTooLong,
-                        quoted(QStringLiteral(">>ERR: string "), sInput, QStringLiteral(" is too long!")));
+                        quoted(QStringLiteral(">>ERR: string "), sText, QStringLiteral(" is too long!")));
     // The devices use the no-break space as the space of their descriptions.
-    QByteArray baLatin1 = sInput.toLatin1();
+    QByteArray baLatin1 = sText.toLatin1();
     baLatin1.replace(' ', '\xA0');
-    const QString sValue = QString::fromLatin1(baLatin1);
+    const QString sValue = QString::fromLatin1(baLatin1.constData(), baLatin1.size());
     return accepted(sValue, sValue != context.sReference);
 }
 

@@ -90,8 +90,9 @@ void Lorimet::on_pbReadConfig_clicked()
 
 void Lorimet::on_newConfig(QString sIp, bool bChecksumOk)
 {
-    // After Abort nobody waits for it any more.
-    if (m_configState == ConfigWorkflow::State::Idle)
+    // After Abort nobody waits for it any more; while a transfer waits for its acknowledgement it
+    // is not the read-back, and showing it would leave the acknowledgement timer running into Editing.
+    if (m_configState == ConfigWorkflow::State::Idle || m_configState == ConfigWorkflow::State::Transferring)
         return;
 
     m_pReadTimer->stop();

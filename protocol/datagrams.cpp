@@ -6,6 +6,79 @@
 
 namespace Protocol {
 
+namespace {
+// Length of the well-formed UTF-8 sequence that starts at p (iLeft bytes left), 0 when none does:
+// no overlong forms, no surrogates, nothing beyond U+10FFFF.
+int utf8SequenceLength(const uchar* p, int iLeft)
+{
+    int iLength = 0;
+    uchar iLow = 0x80;
+    uchar iHigh = 0xBF;
+    if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+        iLength = 2;
+    } else if (p[0] >= 0xE0 && p[0] <= 0xEF) {
+        iLength = 3;
+        if (p[0] == 0xE0)
+            iLow = 0xA0;
+        else if (p[0] == 0xED)
+            iHigh = 0x9F;
+    } else if (p[0] >= 0xF0 && p[0] <= 0xF4) {
+        iLength = 4;
+        if (p[0] == 0xF0)
+            iLow = 0x90;
+        else if (p[0] == 0xF4)
+            iHigh = 0x8F;
+    } else {
+        return 0;
+    }
+    if (iLeft < iLength || p[1] < iLow || p[1] > iHigh)
+        return 0;
+    for (int i = 2; i < iLength; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    }
+    return iLength;
+}
+
+// Walks the bytes as UTF-8. With bSpacesA0, a byte 0xA0 that stands alone (no part of a sequence)
+// becomes a space: the firmware sends spaces so. False when any other byte is no valid UTF-8.
+bool walkUtf8(QByteArray* pba, bool bSpacesA0)
+{
+    const int iSize = pba->size();
+    bool bValid = true;
+    for (int i = 0; i < iSize;) {
+        const uchar c = uchar(pba->at(i));
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int iLength = utf8SequenceLength(reinterpret_cast<const uchar*>(pba->constData()) + i, iSize - i);
+        if (iLength > 0) {
+            i += iLength;
+            continue;
+        }
+        if (bSpacesA0 && c == 0xA0)
+            (*pba)[i] = ' ';
+        else
+            bValid = false;
+        ++i;
+    }
+    return bValid;
+}
+
+QByteArray textBytes(const QByteArray& data)
+{
+    const int iEnd = data.indexOf('\0');
+    return iEnd < 0 ? data : data.left(iEnd);
+}
+
+// The devices keep their descriptions in Latin-1: what is not valid UTF-8 is read as Latin-1.
+QString decodeText(const QByteArray& baText, bool bValidUtf8)
+{
+    return bValidUtf8 ? QString::fromUtf8(baText) : QString::fromLatin1(baText);
+}
+} // namespace
+
 MarkerResult removeMarkers(const QByteArray& data)
 {
     // Markers are only honoured at the start: a user's description or a binary
@@ -25,8 +98,9 @@ MarkerResult removeMarkers(const QByteArray& data)
 
 QString datagramText(const QByteArray& data)
 {
-    const int iEnd = data.indexOf('\0');
-    return QString::fromUtf8(data.constData(), iEnd < 0 ? data.size() : iEnd);
+    QByteArray baText = textBytes(data);
+    const bool bValidUtf8 = walkUtf8(&baText, false);
+    return decodeText(baText, bValidUtf8);
 }
 
 static bool startsWithQuery(const QByteArray& payload, const char* pStart)
@@ -46,9 +120,13 @@ bool parseIdentificationReply(const QByteArray& data, IdentificationReply* pRepl
     const MarkerResult marked = removeMarkers(data);
     if (!isIdentificationPayload(marked.baPayload))
         return false;
-    QByteArray baPayload = marked.baPayload;
-    baPayload.replace('\xA0', ' ');
-    QString sText = datagramText(baPayload).mid(int(qstrlen(kIdentificationStart)));
+    QByteArray baText = textBytes(marked.baPayload);
+    const bool bValidUtf8 = walkUtf8(&baText, true);
+    if (!bValidUtf8) {
+        // Latin-1 throughout: every 0xA0 is a character of its own, and so a space.
+        baText.replace('\xA0', ' ');
+    }
+    QString sText = decodeText(baText, bValidUtf8).mid(int(qstrlen(kIdentificationStart)));
     sText.chop(1); // the closing character, whatever it is
     const QStringList lstFields = sText.split(QLatin1Char(';'));
     if (lstFields.size() != 4 && lstFields.size() != 5)
@@ -88,7 +166,7 @@ bool isAckErr(const QByteArray& payload)
 
 bool isBareRefusal(const QByteArray& data)
 {
-    return data == QByteArray(kAckErr);
+    return data == kAckErr;
 }
 
 QByteArray identificationRequest()

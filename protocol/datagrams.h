@@ -26,13 +26,15 @@ struct IdentificationReply
 // Strips "(CB)", then "(CU)", then "(CD:<hw address>)" from the start of the datagram.
 MarkerResult removeMarkers(const QByteArray& data);
 
-// Text of a datagram up to its first zero byte, decoded as UTF-8.
+// Text of a datagram up to its first zero byte: UTF-8 where the bytes are valid UTF-8, otherwise
+// Latin-1, in which the devices store their descriptions.
 QString datagramText(const QByteArray& data);
 
 // True for "(ID:" followed by anything but "?" (the request echoed back is no reply).
 bool isIdentificationPayload(const QByteArray& payload);
 
-// Full identification step on a received datagram (markers included).
+// Full identification step on a received datagram (markers included); text as datagramText gives
+// it, with each 0xA0 that is a character of its own read as a space.
 // False when the datagram is no reply or has other than four or five fields.
 bool parseIdentificationReply(const QByteArray& data, IdentificationReply* pReply);
 

@@ -30,6 +30,23 @@ bool checksumPresent(const QByteArray& data)
 {
     return data.size() >= kTrailerLength && data.size() - kTrailerLength >= checksumStart(data);
 }
+
+int checksumSum(const QByteArray& data)
+{
+    int iSum = 0;
+    for (int i = checksumStart(data); i <= data.size() - 4; ++i)
+        iSum += quint8(data.at(i));
+    return iSum;
+}
+
+bool checksumMatches(const QByteArray& data)
+{
+    if (!checksumPresent(data))
+        return false;
+    const int iSum = checksumSum(data);
+    const int iSize = data.size();
+    return quint8(data.at(iSize - 2)) == (iSum & 0xFF) && quint8(data.at(iSize - 3)) == ((iSum >> 8) & 0xFF);
+}
 } // namespace
 
 ProtoHandlerBase::ProtoHandlerBase(QObject* pParent) : QObject(pParent) {}
@@ -63,19 +80,12 @@ void ProtoHandlerBase::setDeviceInfo(const QString& sIp, const QString& sTypeId,
 
 int ProtoHandlerBase::calcChecksum() const
 {
-    int iSum = 0;
-    for (int i = checksumStart(m_baConfig); i <= m_baConfig.size() - 4; ++i)
-        iSum += byteAt(m_baConfig, i);
-    return iSum;
+    return checksumSum(m_baConfig);
 }
 
 bool ProtoHandlerBase::checkChecksum() const
 {
-    if (!checksumPresent(m_baConfig))
-        return false;
-    const int iSum = calcChecksum();
-    const int iSize = m_baConfig.size();
-    return byteAt(m_baConfig, iSize - 2) == (iSum & 0xFF) && byteAt(m_baConfig, iSize - 3) == ((iSum >> 8) & 0xFF);
+    return checksumMatches(m_baConfig);
 }
 
 void ProtoHandlerBase::setChecksum()
@@ -316,12 +326,21 @@ void ProtoHandlerBase::sendConfigRequest(QUdpSocket* pSocket, const QString& sIp
     sendDatagram(pSocket, sIp, configRequest());
 }
 
-bool ProtoHandlerBase::recogniseConfig(const QByteArray& data, bool* pbTypeMatches) const
+bool ProtoHandlerBase::acceptConfig(const QByteArray& data, const QHostAddress& sender)
 {
     if (!isConfigDatagram(data))
         return false;
-    if (pbTypeMatches)
-        *pbTypeMatches = configTypeId(data) == m_sTypeId;
+    const QString sTypeId = configTypeId(data);
+    if (sTypeId != m_sTypeId) {
+        qCDebug(lcProtocol) << "configuration of type" << sTypeId << "ignored by the handler of" << m_sTypeId << m_sIp;
+        return false;
+    }
+    if (!checksumMatches(data)) {
+        // Taken in, its values would reach the device with the next transfer, under a good checksum.
+        qCDebug(lcProtocol) << "configuration with a wrong checksum from" << m_sIp << "dropped";
+        emit newConfig(senderText(sender), false);
+        return false;
+    }
     return true;
 }
 

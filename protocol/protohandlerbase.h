@@ -95,8 +95,11 @@ protected:
     static qint64 decimalValue(const QString& sValue);
 
     // Standard processing, split so the families can put their own step in between.
-    // Returns false when data is no configuration datagram.
-    bool recogniseConfig(const QByteArray& data, bool* pbTypeMatches) const;
+    // True for a configuration datagram of this device's type ID with a good checksum, which the
+    // family then stores and reads. Neither bytes nor fields of any other may stand in for the
+    // device's own: the configuration of another type (a second device at the same address) is
+    // ignored, one with a wrong checksum is announced as such (newConfig with false) and dropped.
+    bool acceptConfig(const QByteArray& data, const QHostAddress& sender);
     void readCommonBlock(const QByteArray& data);
     void finishConfig(const QHostAddress& sender);
     void handleAck(const QByteArray& data);

@@ -11,12 +11,9 @@ ProtoHandlerKestrel::ProtoHandlerKestrel(QObject* pParent) : ProtoHandlerBase(pP
 void ProtoHandlerKestrel::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)
-    bool bTypeMatches = false;
-    if (recogniseConfig(data, &bTypeMatches)) {
-        if (bTypeMatches) {
-            m_baConfig = data;
-            readCommonBlock(data);
-        }
+    if (acceptConfig(data, sender)) {
+        m_baConfig = data;
+        readCommonBlock(data);
         readKeyboardFields(data, Type::KestrelAlarm, Type::KestrelJoystick);
         finishConfig(sender);
     }

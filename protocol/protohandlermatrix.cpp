@@ -14,12 +14,9 @@ ProtoHandlerMatrix::ProtoHandlerMatrix(const QString& sImage, QObject* pParent)
 void ProtoHandlerMatrix::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)
-    bool bTypeMatches = false;
-    if (recogniseConfig(data, &bTypeMatches)) {
-        if (bTypeMatches) {
-            m_baConfig = data;
-            readCommonBlock(data);
-        }
+    if (acceptConfig(data, sender)) {
+        m_baConfig = data;
+        readCommonBlock(data);
         finishConfig(sender);
     }
     handleAck(data);

@@ -20,12 +20,9 @@ ProtoHandlerMerlin::ProtoHandlerMerlin(QObject* pParent) : ProtoHandlerBase(pPar
 void ProtoHandlerMerlin::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)
-    bool bTypeMatches = false;
-    if (recogniseConfig(data, &bTypeMatches)) {
-        if (bTypeMatches) {
-            m_baConfig = data;
-            readCommonBlock(data);
-        }
+    if (acceptConfig(data, sender)) {
+        m_baConfig = data;
+        readCommonBlock(data);
         readKeyboardFields(data, Type::MerlinAlarm, Type::MerlinJoystick);
         if (fieldInside(data, kOffsetProtocol, 1))
             setField(Key::SerialProtocol, Type::MerlinProtocol, kOffsetProtocol,

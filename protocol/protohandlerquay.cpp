@@ -52,12 +52,10 @@ void ProtoHandlerQuay::processDatagram(const QByteArray& data, const QHostAddres
     Q_UNUSED(iPort)
     const MarkerResult marked = removeMarkers(data);
     const QByteArray& payload = marked.baPayload;
-    bool bTypeMatches = false;
-    if (recogniseConfig(payload, &bTypeMatches)) {
+    if (acceptConfig(payload, sender)) {
         m_baConfig = payload;
         m_bViaBroadcast = marked.bViaBroadcast;
-        if (bTypeMatches)
-            readCommonBlock(payload);
+        readCommonBlock(payload);
         if (isLayout7()) {
             readIpOptional(Key::RedundancyIp, payload, kOffsetRedundancy7);
             readProtocol(payload, kOffsetProtocol7);

@@ -18,34 +18,31 @@ ProtoHandlerWexford::ProtoHandlerWexford(QObject* pParent) : ProtoHandlerBase(pP
 void ProtoHandlerWexford::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
 {
     Q_UNUSED(iPort)
-    bool bTypeMatches = false;
-    if (recogniseConfig(data, &bTypeMatches)) {
-        if (bTypeMatches) {
-            m_baConfig = data;
-            readCommonBlock(data);
-            readIpOptional(Key::RedundancyIpIo, data, kOffsetRedundancy);
-            const struct
-            {
-                const char* pKey;
-                int iOffset;
-                int iShift;
-            } modules[] = {{Key::Module1, kOffsetModules12, 0},
-                           {Key::Module2, kOffsetModules12, 4},
-                           {Key::Module3, kOffsetModules34, 0},
-                           {Key::Module4, kOffsetModules34, 4}};
-            for (const auto& module : modules) {
-                if (!fieldInside(data, module.iOffset, 1)) {
-                    dropField(module.pKey);
-                    continue;
-                }
-                const int iNibble = (byteAt(data, module.iOffset) >> module.iShift) & 0x0F;
-                setFieldType(module.pKey, Type::Fixed, module.iOffset);
-                // An unknown module code keeps what the slot showed before.
-                if (iNibble < kModuleTexts.size())
-                    m_mapValues.insert(module.pKey, kModuleTexts.at(iNibble));
-                else if (!m_mapValues.contains(module.pKey))
-                    m_mapValues.insert(module.pKey, QString());
+    if (acceptConfig(data, sender)) {
+        m_baConfig = data;
+        readCommonBlock(data);
+        readIpOptional(Key::RedundancyIpIo, data, kOffsetRedundancy);
+        const struct
+        {
+            const char* pKey;
+            int iOffset;
+            int iShift;
+        } modules[] = {{Key::Module1, kOffsetModules12, 0},
+                       {Key::Module2, kOffsetModules12, 4},
+                       {Key::Module3, kOffsetModules34, 0},
+                       {Key::Module4, kOffsetModules34, 4}};
+        for (const auto& module : modules) {
+            if (!fieldInside(data, module.iOffset, 1)) {
+                dropField(module.pKey);
+                continue;
             }
+            const int iNibble = (byteAt(data, module.iOffset) >> module.iShift) & 0x0F;
+            setFieldType(module.pKey, Type::Fixed, module.iOffset);
+            // An unknown module code keeps what the slot showed before.
+            if (iNibble < kModuleTexts.size())
+                m_mapValues.insert(module.pKey, kModuleTexts.at(iNibble));
+            else if (!m_mapValues.contains(module.pKey))
+                m_mapValues.insert(module.pKey, QString());
         }
         finishConfig(sender);
     }

@@ -245,6 +245,8 @@ void tst_ParameterRules::verdict_data()
     reject("port not a number", "02_LOCAL_PORT", 3, "4o01", kMsgPortInvalid, sInvalidPort.arg("4o01"));
     reject("port negative", "02_LOCAL_PORT", 3, "-4001", kMsgPortInvalid, sInvalidPort.arg("-4001"));
     reject("port beyond int", "02_LOCAL_PORT", 3, "4294971297", kMsgPortInvalid, sInvalidPort.arg("4294971297"));
+    reject("port beyond 64 bits", "02_LOCAL_PORT", 3, "+18446744073709555617", kMsgPortInvalid,
+           sInvalidPort.arg("+18446744073709555617"));
     reject("port 9000", "02_LOCAL_PORT", 3, "9000", kMsgPortReserved, ">>ERR: entered port \"9000\" is reserved!");
     reject("port 9004", "06_REMOTE_PORT", 3, "9004", kMsgPortReserved, ">>ERR: entered port \"9004\" is reserved!");
     accept("port 1024", "02_LOCAL_PORT", 3, "4001", "1024", "1024", true);
@@ -260,6 +262,11 @@ void tst_ParameterRules::verdict_data()
     accept("device address unchanged", "25_DEVICE_ADDRESS", 130, "7", "7", "7", false);
     reject("device address -1", "25_DEVICE_ADDRESS", 130, "-1", kMsgDeviceAddress, sInvalidAddress.arg("-1"));
     reject("device address 32", "25_DEVICE_ADDRESS", 130, "32", kMsgDeviceAddress, sInvalidAddress.arg("32"));
+    // Numbers beyond an int are numbers: the handler would write their low byte (here 6).
+    reject("device address beyond int", "25_DEVICE_ADDRESS", 130, "4294967302", kMsgDeviceAddress,
+           sInvalidAddress.arg("4294967302"));
+    reject("device address beyond 64 bits", "25_DEVICE_ADDRESS", 130, "-18446744073709551622", kMsgDeviceAddress,
+           sInvalidAddress.arg("-18446744073709551622"));
     // Reads as 0, which is in range: kept as typed.
     accept("device address not a number", "25_DEVICE_ADDRESS", 130, "7", "abc", "abc", true);
     ignore("device address empty", "25_DEVICE_ADDRESS", 130, "");
@@ -275,6 +282,10 @@ void tst_ParameterRules::verdict_data()
     accept("outside Latin-1 as the device will store it", "00_DESCRIPTION", 5, "Halle", QString::fromUtf8("Zone Ω"),
            "Zone" + kNbsp + "?", true);
     ignore("text empty", "00_DESCRIPTION", 5, "");
+    // A file may hold a zero character; the device's text ends there.
+    accept("text ends at a zero character", "00_DESCRIPTION", 5, "Halle",
+           QStringLiteral("Halle 3\t") + QChar(0) + QStringLiteral("x"), "Halle" + kNbsp + "3", true);
+    ignore("text that begins with a zero character", "00_DESCRIPTION", 5, QString(QChar(0)) + QStringLiteral("Halle"));
 
     // MAC address, production mode.
     const QString sInvalidMac = QStringLiteral(">>ERR: MAC address \"%1\" is invalid!");

@@ -80,11 +80,12 @@ void TestProtocolBadInput::truncated()
     ProtoHandlerFabr factory;
     ProtoHandlerBase* pHandler = factory.createHandler("192.168.0.60", typeId, hwVersion, "1.0", "", typeId, "");
     QVERIFY(pHandler);
-    const QByteArray data = fullDatagram(typeId.toLatin1()).left(length);
+    // A good checksum where the type ID leaves room for one; shorter ones have none.
+    QByteArray data = fullDatagram(typeId.toLatin1()).left(length);
+    const bool bStored = length >= 8 + typeId.size();
+    if (bStored)
+        stampChecksum(data);
     pHandler->processDatagram(data, QHostAddress("192.168.0.60"), 9000);
-
-    // The gateway stores any configuration; the others only one whose type ID is theirs, whole.
-    const bool bStored = length > 4 && (typeId == "Quay" || length >= 4 + typeId.size());
     QCOMPARE(pHandler->m_baConfig, bStored ? data : QByteArray());
     for (auto it = pHandler->m_mapOffsets.constBegin(); it != pHandler->m_mapOffsets.constEnd(); ++it)
         QVERIFY2(it.value() + fieldWidth(*pHandler, it.key()) <= length - 3, qPrintable(it.key()));
@@ -128,8 +129,10 @@ void TestProtocolBadInput::layout7FormatAtTheEdge()
     ProtoHandlerFabr factory;
     ProtoHandlerBase* pHandler = factory.createHandler("192.168.0.62", "Quay", "7", "1.0", "", "Quay", "");
     // Bytes 85 and 86 fit, 87 would be the first checksum byte.
-    const QByteArray data = fullDatagram("Quay").left(90);
+    QByteArray data = fullDatagram("Quay").left(90);
+    stampChecksum(data);
     pHandler->processDatagram(data, QHostAddress("192.168.0.62"), 9000);
+    QCOMPARE(pHandler->m_baConfig, data);
     QVERIFY(!pHandler->m_mapValues.contains("23_UART_PARAMETER"));
     pHandler->m_mapValues["23_UART_PARAMETER"] = "7E2";
     pHandler->submitConfig(nullptr, "192.168.0.62", true);

@@ -16,6 +16,8 @@ private slots:
     void markers();
     void identification_data();
     void identification();
+    void datagramText_data();
+    void datagramText();
     void requests();
     void configRecognition_data();
     void configRecognition();
@@ -87,6 +89,36 @@ void TestProtocolDatagrams::identification_data()
                                         << QStringList{"WXF", "2", "1.05", "Hall", ""} << false;
     QTest::newRow("utf-8 description") << QByteArray("(ID:WXF;2;1.05;Gr\xc3\xbc\xc3\x9f)") << true
                                        << QStringList{"WXF", "2", "1.05", QStringLiteral("Grüß"), ""} << false;
+    // The devices keep descriptions in Latin-1; valid UTF-8 stays UTF-8, and 0xA0 is a space only
+    // where it is a character of its own.
+    QTest::newRow("latin-1 description") << QByteArray("(ID:WXF;2;1.05;S\xfc"
+                                                       "d)")
+                                         << true << QStringList{"WXF", "2", "1.05", QStringLiteral("Süd"), ""} << false;
+    QTest::newRow("latin-1 with 0xA0 spaces")
+        << QByteArray("(ID:WXF;2;1.05;Gr\xf6\xdf"
+                      "e\xa0M)")
+        << true << QStringList{"WXF", "2", "1.05", QStringLiteral("Größe M"), ""} << false;
+    QTest::newRow("0xA0 inside a utf-8 character")
+        << QByteArray("(ID:WXF;2;1.05;Voil\xc3\xa0)") << true
+        << QStringList{"WXF", "2", "1.05", QStringLiteral("Voilà"), ""} << false;
+    QTest::newRow("utf-8 with 0xA0 spaces")
+        << QByteArray("(ID:WXF;2;1.05;S\xc3\xbc"
+                      "d\xa0"
+                      "Halle)")
+        << true << QStringList{"WXF", "2", "1.05", QStringLiteral("Süd Halle"), ""} << false;
+    QTest::newRow("utf-8 no-break space stays")
+        << QByteArray("(ID:WXF;2;1.05;A\xc2\xa0"
+                      "B)")
+        << true << QStringList{"WXF", "2", "1.05", QStringLiteral("A\u00a0B"), ""} << false;
+    QTest::newRow("one stray byte makes it all latin-1")
+        << QByteArray("(ID:WXF;2;1.05;\xc3\xa0\xfc)") << true
+        << QStringList{"WXF", "2", "1.05", QStringLiteral("\u00c3 \u00fc"), ""} << false;
+    QTest::newRow("overlong form is no utf-8")
+        << QByteArray("(ID:WXF;2;1.05;\xc0\xaf)") << true
+        << QStringList{"WXF", "2", "1.05", QStringLiteral("\u00c0\u00af"), ""} << false;
+    QTest::newRow("cut utf-8 character at the end")
+        << QByteArray("(ID:WXF;2;1.05;Gr\xc3") << true << QStringList{"WXF", "2", "1.05", QStringLiteral("Gr"), ""}
+        << false;
     QTest::newRow("marker text in description")
         << QByteArray("(ID:WXF;2;1.05;Rack (CU))") << true << QStringList{"WXF", "2", "1.05", "Rack (CU)", ""} << false;
     QTest::newRow("start only") << QByteArray("(ID:") << false << lstNone << false;
@@ -108,6 +140,28 @@ void TestProtocolDatagrams::identification()
         return;
     QCOMPARE((QStringList{reply.sTypeId, reply.sHwVer, reply.sSwVer, reply.sDescr, reply.sHwAddr}), fields);
     QCOMPARE(reply.bViaBroadcast, broadcast);
+}
+
+void TestProtocolDatagrams::datagramText_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ascii") << QByteArray("(ok)") << "(ok)";
+    QTest::newRow("utf-8") << QByteArray("Gr\xc3\xbc\xc3\x9f") << QStringLiteral("Grüß");
+    QTest::newRow("latin-1") << QByteArray("Gr\xfc\xdf") << QStringLiteral("Grüß");
+    QTest::newRow("0xA0 alone is latin-1") << QByteArray("a\xa0"
+                                                         "b")
+                                           << QStringLiteral("a\u00a0b");
+    QTest::newRow("surrogate is no utf-8") << QByteArray("\xed\xa0\x80") << QStringLiteral("\u00ed\u00a0\u0080");
+    QTest::newRow("up to the first zero byte") << QByteArray("ab\0\xfc", 4) << "ab";
+}
+
+void TestProtocolDatagrams::datagramText()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, text);
+    QCOMPARE(Protocol::datagramText(data), text);
 }
 
 void TestProtocolDatagrams::requests()

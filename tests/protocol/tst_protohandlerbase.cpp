@@ -29,7 +29,7 @@ private slots:
     void checksumResultAndReadOnly();
     void acknowledgements_data();
     void acknowledgements();
-    void foreignTypeIdKeepsStoredConfig();
+    void foreignTypeIdIgnored();
     void submitWithoutEdits();
     void submitTrialIsUndone();
     void submitKeepsSentBytesAndRestore();
@@ -291,16 +291,28 @@ void TestProtoHandlerBase::checksumResultAndReadOnly()
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "1.0", "", "Calder", "");
     QSignalSpy spyConfig(&handler, &ProtoHandlerBase::newConfig);
-    QByteArray data = config("Calder", 90, TestDatagram::commonBlock() + QVector<Patch>{{81, bytes({1})}});
-    data[87] = char(data.at(87) + 1); // checksum low byte off by one
+    const QByteArray data = config("Calder", 90, TestDatagram::commonBlock() + QVector<Patch>{{81, bytes({1})}});
     // An IPv4 sender as a dual-stack socket reports it.
     handler.processDatagram(data, QHostAddress(QStringLiteral("::ffff:192.168.0.199")), 9000);
-
     QVERIFY(handler.m_bReadOnly);
     QVERIFY(!handler.m_mapValues.contains("07_READ_ONLY"));
     QCOMPARE(spyConfig.count(), 1);
     QCOMPARE(spyConfig.at(0).at(0).toString(), QStringLiteral("192.168.0.199"));
-    QCOMPARE(spyConfig.at(0).at(1).toBool(), false);
+    QCOMPARE(spyConfig.at(0).at(1).toBool(), true);
+
+    // A wrong checksum is announced, but its bytes and values are not the device's: taken in,
+    // the next transfer would send them under a good checksum.
+    const QMap<QString, QString> mapValues = handler.m_mapValues;
+    QByteArray broken = config("Calder", 90, TestDatagram::commonBlock() + QVector<Patch>{{58, bytes({10, 9, 9, 9})}});
+    broken[87] = char(broken.at(87) + 1); // checksum low byte off by one
+    handler.processDatagram(broken, QHostAddress(QStringLiteral("192.168.0.199")), 9000);
+    QCOMPARE(spyConfig.count(), 2);
+    QCOMPARE(spyConfig.at(1).at(1).toBool(), false);
+    QCOMPARE(handler.m_baConfig, data);
+    QCOMPARE(handler.m_mapValues, mapValues);
+    QCOMPARE(handler.m_mapValuesRead, mapValues);
+    QVERIFY(handler.m_bReadOnly);
+    QVERIFY(!handler.submitConfig(nullptr, "192.168.0.199", false));
 }
 
 void TestProtoHandlerBase::acknowledgements_data()
@@ -338,7 +350,7 @@ void TestProtoHandlerBase::acknowledgements()
     QVERIFY(handler.m_baConfig.isEmpty());
 }
 
-void TestProtoHandlerBase::foreignTypeIdKeepsStoredConfig()
+void TestProtoHandlerBase::foreignTypeIdIgnored()
 {
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "1.0", "", "Calder", "");
@@ -348,7 +360,8 @@ void TestProtoHandlerBase::foreignTypeIdKeepsStoredConfig()
     load(handler, config("CalderX", 90, {{58, bytes({10, 0, 0, 9})}}));
     QCOMPARE(handler.m_baConfig, own);
     QCOMPARE(handler.m_mapValues.value("01_LOCAL_IP"), QStringLiteral("192.168.0.199"));
-    QCOMPARE(spyConfig.count(), 1);
+    // Another device's configuration is no answer to this device's request.
+    QCOMPARE(spyConfig.count(), 0);
 }
 
 void TestProtoHandlerBase::submitWithoutEdits()

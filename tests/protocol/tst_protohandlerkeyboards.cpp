@@ -3,6 +3,7 @@
 #include "protohandlermerlin.h"
 
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace TestDatagram;
@@ -21,7 +22,8 @@ private slots:
     void merlinSerial();
     void merlinWrite_data();
     void merlinWrite();
-    void foreignTypeIdReadsFamilyOnly();
+    void foreignTypeIdIgnored_data();
+    void foreignTypeIdIgnored();
     void options();
 
 private:
@@ -236,17 +238,33 @@ void TestProtoHandlerKeyboards::merlinWrite()
     QCOMPARE(handler.m_baConfig.at(90), '\0');
 }
 
-void TestProtoHandlerKeyboards::foreignTypeIdReadsFamilyOnly()
+void TestProtoHandlerKeyboards::foreignTypeIdIgnored_data()
 {
-    ProtoHandlerKestrel handler;
-    handler.setDeviceInfo("192.168.0.40", "ZIZ", "1", "2.00", "Desk", "Kestrel/Rurovizudad", "");
-    const QByteArray own = datagram("ZIZ", {{70, bytes({0x03, 0x02, 0x01})}});
-    load(&handler, own);
-    load(&handler, datagram("ZIY", {{58, bytes({10, 9, 9, 9})}, {70, bytes({0x05, 0x01, 0x00})}}));
-    QCOMPARE(handler.m_baConfig, own);
-    QCOMPARE(handler.m_mapValues.value("01_LOCAL_IP"), QStringLiteral("192.168.0.199"));
-    QCOMPARE(handler.m_mapValues.value("25_DEVICE_ADDRESS"), QStringLiteral("5"));
-    QCOMPARE(handler.m_mapValues.value("26_ALARM_INDICATION"), QStringLiteral("DISABLED"));
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QByteArray>("foreignId");
+    QTest::newRow("Kestrel, the other keyboard") << "ZIZ" << QByteArray("MRL");
+    QTest::newRow("Kestrel, a near miss") << "ZIZ" << QByteArray("ZIY");
+    QTest::newRow("Merlin, the other keyboard") << "MRL" << QByteArray("ZIZ");
+}
+
+// A second device at the same address: its fields must neither show as this device's nor go
+// back to this device with the next transfer.
+void TestProtoHandlerKeyboards::foreignTypeIdIgnored()
+{
+    QFETCH(QString, family);
+    QFETCH(QByteArray, foreignId);
+    QObject parent;
+    ProtoHandlerBase* pHandler = create(family, &parent);
+    const QByteArray own = datagram(family.toLatin1(), {{70, bytes({0x03, 0x02, 0x01})}, {84, bytes({0x01})}});
+    load(pHandler, own);
+    const QMap<QString, QString> mapValues = pHandler->m_mapValues;
+    QSignalSpy spyConfig(pHandler, &ProtoHandlerBase::newConfig);
+    load(pHandler,
+         datagram(foreignId, {{58, bytes({10, 9, 9, 9})}, {70, bytes({0x05, 0x01, 0x00})}, {84, bytes({0x02})}}));
+    QCOMPARE(spyConfig.count(), 0);
+    QCOMPARE(pHandler->m_baConfig, own);
+    QCOMPARE(pHandler->m_mapValues, mapValues);
+    QVERIFY(!pHandler->submitConfig(nullptr, "192.168.0.40", false));
 }
 
 void TestProtoHandlerKeyboards::options()

@@ -27,7 +27,7 @@ private slots:
     void protocolByte();
     void markers();
     void acknowledgementBehindMarker();
-    void foreignTypeIdStillStored();
+    void foreignTypeIdIgnored();
     void hardwareVersionNotANumber();
     void options();
 
@@ -293,16 +293,22 @@ void TestProtoHandlerQuay::acknowledgementBehindMarker()
     QCOMPARE(spyState.at(1).at(0).toBool(), false);
 }
 
-void TestProtoHandlerQuay::foreignTypeIdStillStored()
+// Neither the bytes nor the fields of another type's configuration stand in for the gateway's:
+// a transfer would send them back to the gateway as its own.
+void TestProtoHandlerQuay::foreignTypeIdIgnored()
 {
     auto pHandler = handler("7");
-    const QByteArray data =
+    const QByteArray own = layout7Datagram("8E1", 0x01, 0x85);
+    load(*pHandler, own);
+    const QMap<QString, QString> mapValues = pHandler->m_mapValues;
+    QSignalSpy spyConfig(pHandler.get(), &ProtoHandlerBase::newConfig);
+    const QByteArray foreign =
         config("Quax", 104, commonBlock() + QVector<Patch>{{85, QByteArray("7E1")}, {96, bytes({2, 0x20})}});
-    load(*pHandler, data);
-    QCOMPARE(pHandler->m_baConfig, data);
-    QVERIFY(!pHandler->m_mapValues.contains("01_LOCAL_IP"));
-    QCOMPARE(pHandler->m_mapValues.value("23_UART_PARAMETER"), QStringLiteral("7E1"));
-    QCOMPARE(pHandler->m_mapValues.value("22_UART_BAUDRATE"), QStringLiteral("4800"));
+    load(*pHandler, "(CB)" + foreign);
+    QCOMPARE(spyConfig.count(), 0);
+    QCOMPARE(pHandler->m_baConfig, own);
+    QCOMPARE(pHandler->m_mapValues, mapValues);
+    QVERIFY(!pHandler->m_bViaBroadcast);
 }
 
 void TestProtoHandlerQuay::hardwareVersionNotANumber()

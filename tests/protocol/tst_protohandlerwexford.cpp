@@ -17,7 +17,7 @@ private slots:
     void modules();
     void unknownModuleKeepsValue();
     void redundancyEdit();
-    void foreignTypeIdSkipsFamily();
+    void foreignTypeIdIgnored();
     void options();
 
 private:
@@ -94,13 +94,20 @@ void TestProtoHandlerWexford::redundancyEdit()
     QVERIFY(m_pHandler->checkChecksum());
 }
 
-void TestProtoHandlerWexford::foreignTypeIdSkipsFamily()
+void TestProtoHandlerWexford::foreignTypeIdIgnored()
 {
     QSignalSpy spyConfig(m_pHandler.data(), &ProtoHandlerBase::newConfig);
     load(config("WXG", 104, commonBlock() + QVector<Patch>{{98, bytes({0x21, 0})}}));
     QVERIFY(m_pHandler->m_mapValues.isEmpty());
     QVERIFY(m_pHandler->m_baConfig.isEmpty());
+    // Not this device's configuration: nothing to show.
+    QCOMPARE(spyConfig.count(), 0);
+    const QByteArray own = datagram(0x21, 0x00);
+    load(own);
+    load(config("Calder", 104, commonBlock() + QVector<Patch>{{76, bytes({10, 0, 0, 9})}}));
     QCOMPARE(spyConfig.count(), 1);
+    QCOMPARE(m_pHandler->m_baConfig, own);
+    QCOMPARE(m_pHandler->m_mapValues.value("20_REDUNDANCY_IP"), QStringLiteral("0.0.0.0"));
 }
 
 void TestProtoHandlerWexford::options()
