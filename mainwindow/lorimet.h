@@ -116,7 +116,8 @@ private:
     bool bindSocket();
     void startFirstSearch();
     void sendSearchRequests();
-    void rebuildDeviceTree();
+    // bShowCount: the end of a search shows the count even when nothing new came.
+    void rebuildDeviceTree(bool bShowCount = false);
     void startDirectRequests();
     void appendToPane(const QString& sLine);
 

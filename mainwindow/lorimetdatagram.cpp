@@ -14,15 +14,22 @@
 #include "protohandlerbase.h"
 #include "settingskeys.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUdpSocket>
 
 namespace {
-// A burst is read in slices of about this length, with the event loop running between them,
-// so a click waits one slice at most. What is still pending comes with the next readyRead.
-constexpr qint64 kReceiveSliceNs = 4 * 1000 * 1000;
+// A burst is read in slices, with the event loop running between them, so a click waits one
+// slice at most; what is still pending comes with the next readyRead. A slice ends after this
+// long, or when this many new devices wait for their rows, which take longer than their datagrams.
+constexpr qint64 kReceiveSliceNs = 1000 * 1000;
+constexpr int kNewDevicesPerSlice = 48;
+// While a burst lasts, the list and the count are painted this often, not after every slice,
+// which would cost more than the slices themselves; the end of the burst is painted at once.
+constexpr qint64 kListPaintMs = 40;
 } // namespace
 
 void Lorimet::on_newDatagram()
@@ -74,7 +81,7 @@ void Lorimet::on_newDatagram()
                     on_newData(data, sIp);
                 }
             }
-            if (slice.nsecsElapsed() >= kReceiveSliceNs)
+            if (slice.nsecsElapsed() >= kReceiveSliceNs || m_lstUnlistedIps.size() >= kNewDevicesPerSlice)
                 break;
         }
     } catch (...) {
@@ -83,6 +90,16 @@ void Lorimet::on_newDatagram()
     m_bReceiving = bOuterReceiving;
     flushPane();
     rebuildDeviceTree();
+
+    const qint64 iNowMs = QDeadlineTimer::current().deadline();
+    const bool bPaint = !m_pSocket->hasPendingDatagrams() || iNowMs - m_iListPaintedMs >= kListPaintMs;
+    if (bPaint)
+        m_iListPaintedMs = iNowMs;
+    QWidget* const apPainted[] = {ui->twDevices, statusBar()};
+    for (QWidget* pWidget : apPainted) {
+        if (pWidget->updatesEnabled() != bPaint)
+            pWidget->setUpdatesEnabled(bPaint);
+    }
 }
 
 void Lorimet::on_newData(QByteArray data, QString sIp)

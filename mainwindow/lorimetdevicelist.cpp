@@ -4,8 +4,8 @@
 #include "ui_lorimet.h"
 
 #include "devicetyperegistry.h"
+#include "filelogger.h"
 #include "globaldata.h"
-#include "iptext.h"
 #include "logcategories.h"
 #include "pingworker.h"
 #include "protocolconstants.h"
@@ -15,8 +15,20 @@
 #include <QHeaderView>
 
 namespace {
-// Sort key of a device row: its address zero-filled by padIp, so that text order is numeric order.
 constexpr int kSortKeyRole = Qt::UserRole;
+
+// Sort key of a device row: its address as one number, which orders as the zero-filled padIp
+// form ("192.168.000.020") does, so that .9 stands before .20 and .100.
+qulonglong addressKey(const QString& sIp)
+{
+    const QVector<QStringRef> lstParts = sIp.splitRef(QLatin1Char('.'));
+    if (lstParts.size() != 4)
+        return 0;
+    qulonglong iKey = 1;
+    for (const QStringRef& part : lstParts)
+        iKey = iKey * 1000 + qulonglong(qBound(0, part.toInt(), 999));
+    return iKey;
+}
 
 const char kIconNoMonitor[] = ":/Lorimet/Resources/lan.png";
 const char kIconUnknown[] = ":/Lorimet/Resources/lan_unknown.png";
@@ -29,11 +41,12 @@ void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString s
 {
     Q_UNUSED(bBroadcast)
     qCDebug(lcWindow).noquote() << QStringLiteral("Gerät gefunden mit IP=") + sIp + QStringLiteral(", ID=") + sType +
-                              QStringLiteral(", HW=") + sHwVer + QStringLiteral(", SW=") + sSwVer +
-                              QStringLiteral(", DESC=") + sDescr + QStringLiteral(", MAC=") + sHwAddr;
-    GlobalData::log(QStringLiteral(">>INFO: found device IP=") + sIp + QStringLiteral(", ID=") + sType +
-                    QStringLiteral(", HW=") + sHwVer + QStringLiteral(", SW=") + sSwVer + QStringLiteral(", DESC=\"") +
-                    sDescr + QStringLiteral("\" MAC=") + sHwAddr);
+                                       QStringLiteral(", HW=") + sHwVer + QStringLiteral(", SW=") + sSwVer +
+                                       QStringLiteral(", DESC=") + sDescr + QStringLiteral(", MAC=") + sHwAddr;
+    if (GlobalData::instance()->logger()->isOpen())
+        GlobalData::log(QStringLiteral(">>INFO: found device IP=") + sIp + QStringLiteral(", ID=") + sType +
+                        QStringLiteral(", HW=") + sHwVer + QStringLiteral(", SW=") + sSwVer +
+                        QStringLiteral(", DESC=\"") + sDescr + QStringLiteral("\" MAC=") + sHwAddr);
 
     const QString sTypeText = m_mapDeviceTypes.value(sType);
     if (sTypeText.isEmpty() || m_mapHandlers.contains(sIp))
@@ -59,18 +72,19 @@ void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString s
 
 // Only devices accepted since the last rebuild cost anything here: each gets its row at its
 // sorted place, and rows already listed are left alone.
-void Lorimet::rebuildDeviceTree()
+void Lorimet::rebuildDeviceTree(bool bShowCount)
 {
     QStringList lstUnlisted;
     lstUnlisted.swap(m_lstUnlistedIps);
-    bool bAdded = false;
     for (const QString& sIp : qAsConst(lstUnlisted)) {
-        if (!m_mapDeviceRows.contains(sIp) && m_mapHandlers.contains(sIp)) {
+        if (!m_mapDeviceRows.contains(sIp))
             placeDeviceRow(sIp);
-            bAdded = true;
-        }
     }
 
+    // A batch that brought no new device leaves the status bar to the workflow that owns it
+    // (a read or a transfer in progress).
+    if (!bShowCount && lstUnlisted.isEmpty())
+        return;
     QString sCount;
     if (m_iFoundDevices == 0)
         sCount = QStringLiteral("Kein Gerät gefunden.");
@@ -84,21 +98,34 @@ void Lorimet::rebuildDeviceTree()
     QTreeWidget* pTree = ui->twDevices;
     for (int i = 0; i < pTree->topLevelItemCount(); ++i)
         pTree->topLevelItem(i)->setExpanded(true);
-    if (bAdded)
-        fitListColumns();
 }
 
 // Puts the row of device sIp at its sorted place in its group: a new row, or the row listed
-// under sOldIp when the device's address has changed, which takes the new address and the
-// handler's description along.
+// under sOldIp when the device's address has changed, which keeps its description and icon.
 void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
 {
     ProtoHandlerBase* pHandler = m_mapHandlers.value(sIp);
     if (!pHandler)
         return;
-    if (!m_listResetConnection)
-        m_listResetConnection = connect(ui->twDevices->model(), &QAbstractItemModel::modelAboutToBeReset, this,
-                                        &Lorimet::forgetListRows);
+    if (!m_pListWatch) {
+        // Not tied to the window itself: the tree empties itself once more when it is destroyed,
+        // after these members are gone.
+        m_pListWatch = std::make_unique<QObject>();
+        QAbstractItemModel* pModel = ui->twDevices->model();
+        connect(pModel, &QAbstractItemModel::modelAboutToBeReset, m_pListWatch.get(), [this]() { forgetListRows(); });
+        // A text changed in place (a description after a transfer) may need more room.
+        connect(pModel, &QAbstractItemModel::dataChanged, m_pListWatch.get(), [this](const QModelIndex& index) {
+            QTreeWidgetItem* pGroup =
+                index.parent().isValid() ? ui->twDevices->topLevelItem(index.parent().row()) : nullptr;
+            QTreeWidgetItem* pRow = pGroup ? pGroup->child(index.row()) : nullptr;
+            if (pRow && measureListRow(pRow))
+                fitListColumns();
+        });
+        // Every row is one line and an icon of the view's size. Said so, the view stops measuring
+        // all rows above one whose icon changes, which with thousands of rows and the ping
+        // monitor's reports grows with the square of the list.
+        ui->twDevices->setUniformRowHeights(true);
+    }
 
     QTreeWidgetItem* pRow = nullptr;
     if (!sOldIp.isEmpty() && sOldIp != sIp) {
@@ -114,31 +141,34 @@ void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
     } else {
         // Texts and icon are set before the row joins the tree, where each change would cost a signal.
         pRow = new QTreeWidgetItem;
+        // A leaf for good: the view need not ask it for children whenever it lays out the list.
+        pRow->setFlags(pRow->flags() | Qt::ItemNeverHasChildren);
         if (m_pPingWorker) {
             pRow->setIcon(0, sharedIcon(QLatin1String(kIconUnknown)));
             m_pPingWorker->resetDevice(sIp);
         } else {
             pRow->setIcon(0, sharedIcon(QLatin1String(kIconNoMonitor)));
         }
+        pRow->setText(1, pHandler->m_sDescription);
     }
-    const QString sKey = IpText::padIp(sIp);
+    const qulonglong iKey = addressKey(sIp);
     pRow->setText(0, sIp);
-    pRow->setText(1, pHandler->m_sDescription);
-    pRow->setData(0, kSortKeyRole, sKey);
+    pRow->setData(0, kSortKeyRole, iKey);
 
     QTreeWidgetItem* pGroup = groupRow(pHandler);
     int iLow = 0;
     int iHigh = pGroup->childCount();
     while (iLow < iHigh) {
         const int iMiddle = (iLow + iHigh) / 2;
-        if (sKey < pGroup->child(iMiddle)->data(0, kSortKeyRole).toString())
+        if (iKey < pGroup->child(iMiddle)->data(0, kSortKeyRole).toULongLong())
             iHigh = iMiddle;
         else
             iLow = iMiddle + 1;
     }
     pGroup->insertChild(iLow, pRow);
     m_mapDeviceRows.insert(sIp, pRow);
-    measureListRow(pRow);
+    if (measureListRow(pRow))
+        fitListColumns();
 }
 
 // The group row of the handler's type, made at its place among the groups (by type text) if missing.
@@ -158,23 +188,27 @@ QTreeWidgetItem* Lorimet::groupRow(ProtoHandlerBase* pHandler)
     pTree->insertTopLevelItem(iAt, pGroup);
     pGroup->setExpanded(true);
     m_mapGroupItems.insert(pHandler->m_sTypeText, pGroup);
-    measureListRow(pGroup);
+    if (measureListRow(pGroup))
+        fitListColumns();
     return pGroup;
 }
 
-// Widths as resizeColumnToContents finds them, kept up row by row over all rows. Device rows share
-// their icon and indentation, so one is measured only when its text is wider than every one before.
-void Lorimet::measureListRow(QTreeWidgetItem* pRow)
+// Widths as resizeColumnToContents finds them, kept up row by row over all rows; true when a
+// column got wider. Device rows share their icon and indentation, so one is measured only when
+// its text is wider than every one before.
+bool Lorimet::measureListRow(QTreeWidgetItem* pRow)
 {
     QTreeWidget* pTree = ui->twDevices;
     pTree->ensurePolished();
+    const QFontMetrics metrics = pTree->fontMetrics();
     QTreeWidgetItem* pParent = pRow->parent();
     int* aiTextWidth[] = {&m_iAddressTextWidth, &m_iDescriptionTextWidth};
     int* aiColumnWidth[] = {&m_iAddressColumnWidth, &m_iDescriptionColumnWidth};
+    bool bWider = false;
     QModelIndex index;
     for (int iColumn = 0; iColumn < 2; ++iColumn) {
         if (pParent) {
-            const int iTextWidth = pTree->fontMetrics().horizontalAdvance(pRow->text(iColumn));
+            const int iTextWidth = listTextWidth(metrics, pRow->text(iColumn));
             if (iTextWidth <= *aiTextWidth[iColumn])
                 continue;
             *aiTextWidth[iColumn] = iTextWidth;
@@ -188,8 +222,37 @@ void Lorimet::measureListRow(QTreeWidgetItem* pRow)
         int iWidth = pTree->sizeHintForIndex(index.sibling(index.row(), iColumn)).width();
         if (iColumn == 0)
             iWidth += pTree->indentation() * ((pParent ? 1 : 0) + (pTree->rootIsDecorated() ? 1 : 0));
-        *aiColumnWidth[iColumn] = qMax(*aiColumnWidth[iColumn], iWidth);
+        if (iWidth > *aiColumnWidth[iColumn]) {
+            *aiColumnWidth[iColumn] = iWidth;
+            bWider = true;
+        }
     }
+    return bWider;
+}
+
+// Texts that differ only in their digits (addresses, "Halle 12") are equally wide where all ten
+// digits are, and share one measurement.
+int Lorimet::listTextWidth(const QFontMetrics& metrics, const QString& sText)
+{
+    if (m_iDigitsAlike < 0) {
+        const QFontMetricsF exact(ui->twDevices->font());
+        m_iDigitsAlike = 1;
+        for (char c = '1'; c <= '9'; ++c) {
+            if (exact.horizontalAdvance(QLatin1Char(c)) != exact.horizontalAdvance(QLatin1Char('0')))
+                m_iDigitsAlike = 0;
+        }
+    }
+    QString sKey = sText;
+    if (m_iDigitsAlike) {
+        for (QChar& c : sKey) {
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                c = QLatin1Char('0');
+        }
+    }
+    auto it = m_mapTextWidths.constFind(sKey);
+    if (it == m_mapTextWidths.constEnd())
+        it = m_mapTextWidths.insert(sKey, metrics.horizontalAdvance(sText));
+    return it.value();
 }
 
 void Lorimet::fitListColumns()
@@ -207,6 +270,8 @@ void Lorimet::forgetListRows()
     m_mapDeviceRows.clear();
     m_mapGroupItems.clear();
     m_lstUnlistedIps = m_mapHandlers.keys();
+    m_mapTextWidths.clear();
+    m_iDigitsAlike = -1;
     m_iAddressTextWidth = 0;
     m_iDescriptionTextWidth = 0;
     m_iAddressColumnWidth = 0;

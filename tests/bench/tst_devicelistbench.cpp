@@ -223,7 +223,7 @@ private slots:
 
 private:
     void runBareReader(Figures* pFigures);
-    void runWindow(QList<Figures>* pLstFigures);
+    void runWindow(Figures* pFigures);
     void checkList(QTreeWidget* pTree);
 
     int m_iDevices = 100;
@@ -270,17 +270,19 @@ void tst_DeviceListBench::replies()
     TestSite site;
     QVERIFY2(site.start(siteJson(m_iDevices, m_iSpreadMs), 120000), qPrintable(site.errorString()));
 
+    // Rounds take turns, so that the pair of a round meets the same load of the machine.
     QList<Figures> lstBare;
+    QList<Figures> lstWindow;
     for (int i = 0; i < m_iRounds; ++i) {
         lstBare << Figures();
         runBareReader(&lstBare.last());
         if (QTest::currentTestFailed())
             return;
+        lstWindow << Figures();
+        runWindow(&lstWindow.last());
+        if (QTest::currentTestFailed())
+            return;
     }
-    QList<Figures> lstWindow;
-    runWindow(&lstWindow);
-    if (QTest::currentTestFailed())
-        return;
 
     const Figures bare = median(lstBare);
     const Figures window = median(lstWindow);
@@ -336,7 +338,7 @@ void tst_DeviceListBench::runBareReader(Figures* pFigures)
 }
 
 // The window's "Automatische Suche" on a list already shown, after a first search at start-up.
-void tst_DeviceListBench::runWindow(QList<Figures>* pLstFigures)
+void tst_DeviceListBench::runWindow(Figures* pFigures)
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -352,35 +354,27 @@ void tst_DeviceListBench::runWindow(QList<Figures>* pLstFigures)
     QTRY_COMPARE_WITH_TIMEOUT(pWindow->statusBar()->currentMessage(), sAllFound, 30000);
     runLoopFor(iCreatedNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
 
-    Figures* pFigures = nullptr;
     qint64 iStartNs = 0;
     connect(pWindow->statusBar(), &QStatusBar::messageChanged, this, [&](const QString& sMessage) {
-        if (pFigures && pFigures->iAllNs < 0 && sMessage == sAllFound)
+        if (pFigures->iAllNs < 0 && sMessage == sAllFound)
             pFigures->iAllNs = nowNs() - iStartNs;
     });
-    for (int i = 0; i < m_iRounds; ++i) {
-        *pLstFigures << Figures();
-        pFigures = &pLstFigures->last();
-        probe()->record(true);
-        const qint64 iCpuStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
-        QVERIFY(QMetaObject::invokeMethod(pWindow.get(), "on_pbSearch_clicked", Qt::DirectConnection));
-        // The request went out inside the click; what came before it is the old list's removal.
-        iStartNs = nowNs();
-        runLoopFor(iStartNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
-        pFigures->iCpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID) - iCpuStart;
-        probe()->record(false);
-        const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
-        pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
-        pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
-        if (qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE"))
-            qInfo().noquote() << probe()->longestBlocks(8).join(QLatin1String("\n"));
+    probe()->record(true);
+    const qint64 iCpuStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+    QVERIFY(QMetaObject::invokeMethod(pWindow.get(), "on_pbSearch_clicked", Qt::DirectConnection));
+    // The request went out inside the click; what came before it is the old list's removal.
+    iStartNs = nowNs();
+    runLoopFor(iStartNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
+    pFigures->iCpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID) - iCpuStart;
+    probe()->record(false);
+    const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
+    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
+    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+    if (qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE"))
+        qInfo().noquote() << probe()->longestBlocks(8).join(QLatin1String("\n"));
 
-        QVERIFY2(pFigures->iAllNs > 0, qPrintable(pWindow->statusBar()->currentMessage()));
-        checkList(pWindow->findChild<QTreeWidget*>(QStringLiteral("twDevices")));
-        if (QTest::currentTestFailed())
-            return;
-    }
-    pFigures = nullptr;
+    QVERIFY2(pFigures->iAllNs > 0, qPrintable(pWindow->statusBar()->currentMessage()));
+    checkList(pWindow->findChild<QTreeWidget*>(QStringLiteral("twDevices")));
     pWindow.reset();
     QDir::setCurrent(QDir::tempPath());
 }
