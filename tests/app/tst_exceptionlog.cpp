@@ -194,6 +194,8 @@ void TstExceptionLog::foreignFilesNeitherCountedNorDeleted()
     ExceptionLog::writeError(QStringLiteral("caller"), QStringLiteral("message"));
     QCOMPARE(errorFiles().size(), lstForeign.size() + 1 + 200);
 
+    // An incident of the same millisecond would replace the last file instead of adding one.
+    QTest::qSleep(2);
     ExceptionLog::writeError(QStringLiteral("caller"), QStringLiteral("message"));
     QStringList lstLeft = QDir(errorDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     lstLeft.sort();
