@@ -80,3 +80,19 @@ BackupFile BackupFile::read(const QString& sPath)
     backup.m_iChecksum = settings.value(QLatin1String(kChecksumKey)).toInt();
     return backup;
 }
+
+BackupFile BackupFile::of(const QMap<QString, QString>& mapInfo, const QMap<QString, QString>& mapValuesRead,
+                          const QByteArray& baConfig, int iChecksum, bool bAutomatic, const QString& sComment,
+                          const QDateTime& dtCreated)
+{
+    BackupFile backup;
+    backup.m_dtCreated = dtCreated;
+    backup.m_bAutomatic = bAutomatic;
+    backup.m_sComment = sComment;
+    backup.m_mapId = ConfigFile::identification(mapInfo);
+    for (auto it = mapValuesRead.cbegin(); it != mapValuesRead.cend(); ++it)
+        backup.m_mapConfig.insert(ConfigFile::shortKey(it.key()), it.value());
+    backup.m_baBinary = baConfig;
+    backup.m_iChecksum = iChecksum;
+    return backup;
+}

@@ -32,6 +32,12 @@ public:
     // Names (without folder) of the backups of the device with sMac in sFolder, newest first.
     static QStringList list(const QString& sFolder, const QString& sMac);
 
+    // The backup of a device's configuration as last read: its identification entries, its read
+    // values (by parameter key) and its datagram with the datagram's checksum sum.
+    static BackupFile of(const QMap<QString, QString>& mapInfo, const QMap<QString, QString>& mapValuesRead,
+                         const QByteArray& baConfig, int iChecksum, bool bAutomatic, const QString& sComment,
+                         const QDateTime& dtCreated);
+
     // Writes the backup as a new file at sPath.
     SettingsFileWriter::Result save(const QString& sPath) const;
     // Missing keys read as empty texts, mode 0 (by the user), checksum 0 and no bytes.

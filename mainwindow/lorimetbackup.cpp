@@ -28,15 +28,9 @@ QString Lorimet::createBackup(bool bAutomatic, const QString& sComment)
         return QString();
 
     // One moment names the file and dates its content.
-    BackupFile backup;
-    backup.m_dtCreated = QDateTime::currentDateTime();
-    backup.m_bAutomatic = bAutomatic;
-    backup.m_sComment = sComment;
-    backup.m_mapId = ConfigFile::identification(pHandler->m_mapInfo);
-    for (auto it = pHandler->m_mapValuesRead.cbegin(); it != pHandler->m_mapValuesRead.cend(); ++it)
-        backup.m_mapConfig.insert(ConfigFile::shortKey(it.key()), it.value());
-    backup.m_baBinary = pHandler->m_baConfig;
-    backup.m_iChecksum = pHandler->calcChecksum();
+    const BackupFile backup =
+        BackupFile::of(pHandler->m_mapInfo, pHandler->m_mapValuesRead, pHandler->m_baConfig, pHandler->calcChecksum(),
+                       bAutomatic, sComment, QDateTime::currentDateTime());
 
     const QString sPath =
         BackupFile::freePath(QLatin1String(BackupFile::kFolder), pHandler->m_sTypeId,

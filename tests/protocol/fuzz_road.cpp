@@ -242,15 +242,9 @@ bool sameOnDevice(int iType, const QString& sChosen, const QString& sRead, bool*
 void backupRoundTrip(const Device& device, bool bAutomatic, const QString& sComment)
 {
     const ProtoHandlerBase* pHandler = device.pHandler;
-    BackupFile backup;
-    backup.m_dtCreated = QDateTime::currentDateTime();
-    backup.m_bAutomatic = bAutomatic;
-    backup.m_sComment = sComment;
-    backup.m_mapId = ConfigFile::identification(pHandler->m_mapInfo);
-    for (auto it = pHandler->m_mapValuesRead.cbegin(); it != pHandler->m_mapValuesRead.cend(); ++it)
-        backup.m_mapConfig.insert(ConfigFile::shortKey(it.key()), it.value());
-    backup.m_baBinary = pHandler->m_baConfig;
-    backup.m_iChecksum = pHandler->calcChecksum();
+    const BackupFile backup =
+        BackupFile::of(pHandler->m_mapInfo, pHandler->m_mapValuesRead, pHandler->m_baConfig, pHandler->calcChecksum(),
+                       bAutomatic, sComment, QDateTime::currentDateTime());
 
     // Backups are named by the second: folders in turn keep a name from coming back too soon.
     const QString sFolder = nextPath(QStringLiteral(".backup"));
