@@ -134,6 +134,8 @@ private:
     void confirmTransfer();
     QString changeList(ProtoHandlerBase* pHandler) const;
     void dropAutoBackup();
+    // ">>SEND: " + sWhat + " via datagram (N bytes) to ip ...", then the datagram in rows of 10 bytes.
+    void logSentDatagram(const QString& sWhat, const QByteArray& baSent);
     void leaveTransfer(const QString& sMessage, const QString& sLogLine);
     void setDeviceInfoValue(const QString& sKey, const QString& sValue);
     // The current device's backup files, newest first (lorimetbackup.cpp).

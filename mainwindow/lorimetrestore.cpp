@@ -7,7 +7,6 @@
 #include "appsettings.h"
 #include "backuploader.h"
 #include "globaldata.h"
-#include "hexdump.h"
 #include "logcategories.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
@@ -44,13 +43,7 @@ void Lorimet::on_loadBackupFile()
     if (pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != pHandler->m_sIp)
         m_bIpChanged = true;
 
-    const QByteArray& baSent = pHandler->m_baConfig;
-    GlobalData::log(QStringLiteral(">>SEND: restoring backup via datagram (%1 bytes) to ip %2...")
-                        .arg(QString::number(baSent.size()), m_sCurrentIp));
-    GlobalData::log(QString(42, QLatin1Char('-')));
-    for (const QString& sRow : HexDump::rows(baSent))
-        GlobalData::log(sRow);
-    GlobalData::log(QString(42, QLatin1Char('-')));
+    logSentDatagram(QStringLiteral("restoring backup"), pHandler->m_baConfig);
 
     // Red where the restored value differs from the device's, as edits are marked: after a
     // refusal or a time-out the table shows what was not taken.

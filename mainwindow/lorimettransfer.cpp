@@ -36,6 +36,16 @@ QString Lorimet::changeList(ProtoHandlerBase* pHandler) const
         .join(QLatin1Char('\n'));
 }
 
+void Lorimet::logSentDatagram(const QString& sWhat, const QByteArray& baSent)
+{
+    GlobalData::log(QStringLiteral(">>SEND: %1 via datagram (%2 bytes) to ip %3...")
+                        .arg(sWhat, QString::number(baSent.size()), m_sCurrentIp));
+    GlobalData::log(QString(42, QLatin1Char('-')));
+    for (const QString& sRow : HexDump::rows(baSent))
+        GlobalData::log(sRow);
+    GlobalData::log(QString(42, QLatin1Char('-')));
+}
+
 void Lorimet::dropAutoBackup()
 {
     if (!m_sAutoBackup.isEmpty())
@@ -83,13 +93,7 @@ void Lorimet::on_pbSubmitChanges_clicked()
     }
 
     pHandler->submitConfig(m_pSocket, m_sCurrentIp, true);
-    const QByteArray& baSent = pHandler->m_baConfig;
-    GlobalData::log(QStringLiteral(">>SEND: updating device via datagram (%1 bytes) to ip %2...")
-                        .arg(QString::number(baSent.size()), m_sCurrentIp));
-    GlobalData::log(QString(42, QLatin1Char('-')));
-    for (const QString& sRow : HexDump::rows(baSent))
-        GlobalData::log(sRow);
-    GlobalData::log(QString(42, QLatin1Char('-')));
+    logSentDatagram(QStringLiteral("updating device"), pHandler->m_baConfig);
 
     if (pHandler->m_mapValues.value(QLatin1String(kLocalIpKey)) != pHandler->m_sIp)
         m_bIpChanged = true;

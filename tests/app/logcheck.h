@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testfiles.h"
+
 #include <QDateTime>
 #include <QSet>
 #include <QStringList>
@@ -34,9 +36,5 @@ inline void verifyLines(const QByteArray& baFile, const QStringList& lstExpected
     }
 }
 
-inline QByteArray readFile(const QString& sPath)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readFile;
 } // namespace LogCheck

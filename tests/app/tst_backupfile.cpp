@@ -2,31 +2,20 @@
 // writes it, the byte-array notation, the listing by MAC and age, and a folder that
 // cannot be made.
 #include "backupfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+using TestFiles::readFile;
+using TestFiles::writeFile;
+
 namespace {
-QByteArray readFile(const QString& sPath)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& sPath, const QByteArray& baData)
-{
-    QSaveFile file(sPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(baData);
-    QVERIFY(file.commit());
-}
-
 const QDateTime kCreated(QDate(2024, 1, 31), QTime(23, 59, 59));
 
 BackupFile sample(bool bAutomatic)

@@ -3,10 +3,10 @@
 // targets that refuse the file.
 #include "configfile.h"
 #include "parametertexts.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,21 +17,10 @@
 #include <sys/resource.h>
 #endif
 
+using TestFiles::readFile;
+using TestFiles::writeFile;
+
 namespace {
-QByteArray readFile(const QString& sPath)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& sPath, const QByteArray& baData)
-{
-    QSaveFile file(sPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(baData);
-    QVERIFY(file.commit());
-}
-
 const QMap<QString, QString> kInfo{{"00_DEVICE_TYPE", "Wexford"}, {"01_LOCAL_IP", "192.168.0.50"},
                                    {"02_HW_VERSION", "2"},        {"03_SW_VERSION", "1.05"},
                                    {"04_DESCRIPTION", "Halle 3"}, {"04_HW_ADDRESS", "001A2B3C4D5E"}};

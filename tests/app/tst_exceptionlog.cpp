@@ -1,4 +1,5 @@
 #include "exceptionlog.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+
+using TestFiles::readFile;
 
 namespace {
 const char kCrashArg[] = "--crash-child";
@@ -57,12 +60,6 @@ int recurse(int iDepth)
     if (std::strcmp(pHow, "fpe") == 0)
         std::raise(SIGFPE);
     std::exit(0);
-}
-
-QByteArray readFile(const QString& sPath)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void touch(const QString& sPath)

@@ -1,6 +1,7 @@
 #include "windowtest.h"
 
 #include "scriptedprompt.h"
+#include "testfiles.h"
 #include "testnetwork.h"
 #include "testsite.h"
 #include "testwindow.h"
@@ -41,15 +42,12 @@ Lorimet* WindowTest::makeWindow(const QByteArray& baSettings)
 
 QByteArray WindowTest::readFile(const QString& sPath)
 {
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestFiles::readFile(sPath);
 }
 
 void WindowTest::writeFile(const QString& sPath, const QByteArray& baData)
 {
-    QSaveFile file(sPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(baData) != baData.size() || !file.commit())
-        qFatal("cannot write %s", qPrintable(sPath));
+    TestFiles::writeFile(sPath, baData);
 }
 
 QString WindowTest::logText() const
