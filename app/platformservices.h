@@ -24,4 +24,7 @@ public:
     // command lets one choose), and whether its output tells that the request was answered.
     static std::vector<std::string> pingArguments(const std::string& sAddress, int iWaitMs);
     static bool pingSucceeded(const std::string& sOutput);
+
+    // Whether standard input is a terminal a person can answer a question on.
+    static bool standardInputIsTerminal();
 };

@@ -69,3 +69,8 @@ bool PlatformServices::pingSucceeded(const std::string& sOutput)
 {
     return PingCommand::iputilsAnswered(sOutput);
 }
+
+bool PlatformServices::standardInputIsTerminal()
+{
+    return isatty(STDIN_FILENO) == 1;
+}

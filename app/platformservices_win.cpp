@@ -6,6 +6,9 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
+#include <io.h>
+
 namespace {
 PlatformServices::CrashCallback s_pCallback = nullptr;
 
@@ -53,4 +56,9 @@ std::vector<std::string> PlatformServices::pingArguments(const std::string& sAdd
 bool PlatformServices::pingSucceeded(const std::string& sOutput)
 {
     return PingCommand::windowsAnswered(sOutput);
+}
+
+bool PlatformServices::standardInputIsTerminal()
+{
+    return _isatty(_fileno(stdin)) != 0;
 }

@@ -7,6 +7,7 @@
 #include "exceptionlog.h"
 #include "filelogger.h"
 #include "globaldata.h"
+#include "localnetwork.h"
 #include "passworddialog.h"
 #include "pingworker.h"
 #include "productionverifier.h"
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
@@ -227,15 +226,7 @@ void Lorimet::startPingMonitor()
 
 void Lorimet::collectLocalAddresses()
 {
-    // The interfaces' own addresses first: the host name alone often resolves to loopback only
-    // (127.0.1.1 on Debian), which would leave every datagram of our own unrecognised.
-    QList<QHostAddress> lstAddresses = QNetworkInterface::allAddresses();
-    lstAddresses += QHostInfo::fromName(QHostInfo::localHostName()).addresses();
-    for (const QHostAddress& address : qAsConst(lstAddresses)) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-            m_lstLocalAddresses.append(address.toString());
-    }
-    m_lstLocalAddresses.removeDuplicates();
+    m_lstLocalAddresses = LocalNetwork::ownAddresses();
 }
 
 bool Lorimet::bindSocket()

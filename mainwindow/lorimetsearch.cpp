@@ -5,12 +5,12 @@
 
 #include "datagrams.h"
 #include "globaldata.h"
+#include "localnetwork.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
 #include "userprompt.h"
 
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QTimer>
 
 namespace {
@@ -89,18 +89,8 @@ void Lorimet::findDevicesBroadcast()
     if (m_bLimitedBroadcasts) {
         sendUdp(sRequest, QLatin1String(Protocol::kBroadcastAddress));
     } else {
-        const QList<QNetworkInterface> lstInterfaces = QNetworkInterface::allInterfaces();
-        for (const QNetworkInterface& interface : lstInterfaces) {
-            const auto flags = interface.flags();
-            if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
-                continue;
-            if (interface.hardwareAddress() == QLatin1String("00:00:00:00:00:00"))
-                continue;
-            for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-                if (entry.ip().toString().contains(QLatin1Char('.')))
-                    sendUdp(sRequest, entry.broadcast().toString());
-            }
-        }
+        for (const QString& sBroadcast : LocalNetwork::broadcastAddresses())
+            sendUdp(sRequest, sBroadcast);
     }
 
     if (m_iBroadcastPass == 1) {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The command line of lorimet-cli, parsed and checked before anything touches the network.
+class FleetOptions
+{
+public:
+    enum class Command
+    {
+        None,
+        Search,
+        Read,
+        Set,
+        Apply,
+        Backup,
+        Restore
+    };
+
+    // Parses the arguments after the program name; false with m_sError on bad usage.
+    bool parse(const QStringList& lstArgs);
+    static QString usage();
+
+    Command m_command = Command::None;
+    QStringList m_lstAddresses;                      // targets, in the order given
+    QList<QPair<QString, QString>> m_lstAssignments; // set: short key, value
+    QString m_sFile;                                 // apply: .cfg, restore: .bak
+    QStringList m_lstSearchIps;                      // --ip
+    QString m_sRange;                                // --range
+    QString m_sFormat = QStringLiteral("table");
+    QString m_sOut;
+    QString m_sLanguage = QStringLiteral("de");
+    QString m_sComment;
+    QString m_sType;
+    int m_iTimeoutMs = 1000;
+    int m_iParallel = 8;
+    bool m_bLimited = false;
+    bool m_bDryRun = false;
+    bool m_bYes = false;
+    bool m_bFromSearch = false;
+    bool m_bHelp = false;
+    QString m_sError;
+
+private:
+    bool fail(const QString& sError);
+};

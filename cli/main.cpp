@@ -1,0 +1,68 @@
+// lorimet-cli: finds, reads, changes and backs up devices from a script, on the libraries the
+// window uses.
+#include "exceptionlog.h"
+#include "filelogger.h"
+#include "fleetcommand.h"
+#include "fleetoptions.h"
+#include "globaldata.h"
+#include "platformservices.h"
+#include "windowcatalog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    ExceptionLog::installGlobalHandler();
+    std::vector<std::string> lstArgs = PlatformServices::commandLineArguments(argc, argv);
+    std::vector<char*> lstArgv;
+    for (std::string& sArg : lstArgs)
+        lstArgv.push_back(&sArg[0]);
+    lstArgv.push_back(nullptr);
+    int iArgc = static_cast<int>(lstArgs.size());
+
+    QCoreApplication app(iArgc, lstArgv.data());
+    // The debug lines are the window's; on a terminal they would mix with the output.
+    QLoggingCategory::setFilterRules(QStringLiteral("lorimet.*.debug=false"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setCodec("UTF-8");
+    err.setCodec("UTF-8");
+
+    FleetOptions options;
+    if (!options.parse(app.arguments().mid(1))) {
+        err << "lorimet-cli: " << options.m_sError << "\n\n" << FleetOptions::usage();
+        return FleetCommand::BadUsage;
+    }
+    if (options.m_bHelp) {
+        out << FleetOptions::usage();
+        return FleetCommand::AllDone;
+    }
+
+    // The log and the error files belong to the working directory, as for the window.
+    GlobalData::init(QDir::currentPath());
+    WindowCatalog catalog;
+    if (options.m_sLanguage == QLatin1String("en") && catalog.load(QStringLiteral(":/language/Resources/lan_en.qm")))
+        QCoreApplication::installTranslator(&catalog);
+
+    FleetCommand command(options, QDir::currentPath(), out, err);
+    if (PlatformServices::standardInputIsTerminal()) {
+        command.m_confirm = [&out](const QString& sQuestion) {
+            out << sQuestion;
+            out.flush();
+            QTextStream in(stdin);
+            const QString sAnswer = in.readLine().trimmed().toLower();
+            return sAnswer == QLatin1String("y") || sAnswer == QLatin1String("yes") || sAnswer == QLatin1String("j") ||
+                   sAnswer == QLatin1String("ja");
+        };
+    }
+    const int iCode = command.run();
+    GlobalData::instance()->logger()->closeLog();
+    return iCode;
+}

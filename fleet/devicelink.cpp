@@ -1,0 +1,132 @@
+#include "devicelink.h"
+
+#include "datagrams.h"
+#include "devicetyperegistry.h"
+#include "exceptionlog.h"
+#include "filelogger.h"
+#include "globaldata.h"
+#include "hexdump.h"
+#include "localnetwork.h"
+#include "protocolconstants.h"
+#include "protohandlerbase.h"
+#include "protohandlerfabr.h"
+
+#include <QHostAddress>
+#include <QUdpSocket>
+
+namespace {
+// A large site answers a broadcast all at once; the platform's default buffer would drop replies.
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+} // namespace
+
+DeviceLink::DeviceLink(QObject* pParent) : QObject(pParent)
+{
+    m_pFactory = new ProtoHandlerFabr(this);
+    DeviceTypeRegistry::fillDeviceTypes(m_mapDeviceTypes);
+    const QStringList lstOwn = LocalNetwork::ownAddresses();
+    m_setOwnAddresses = QSet<QString>(lstOwn.cbegin(), lstOwn.cend());
+}
+
+DeviceLink::~DeviceLink() = default;
+
+bool DeviceLink::bind(QString* psError)
+{
+    delete m_pSocket;
+    m_pSocket = new QUdpSocket(this);
+    if (!m_pSocket->bind(QHostAddress::AnyIPv4, Protocol::kPort, QAbstractSocket::DontShareAddress)) {
+        if (psError)
+            *psError = m_pSocket->errorString();
+        GlobalData::log(QStringLiteral(">>ERR: error binding socket to port %1.").arg(Protocol::kPort));
+        return false;
+    }
+    m_pSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    connect(m_pSocket, &QUdpSocket::readyRead, this, &DeviceLink::readPending);
+    return true;
+}
+
+void DeviceLink::send(const QByteArray& data, const QString& sIp)
+{
+    const QHostAddress destination(sIp);
+    if (m_pSocket && !destination.isNull())
+        m_pSocket->writeDatagram(data, destination, Protocol::kPort);
+}
+
+void DeviceLink::broadcast(const QByteArray& data, bool bLimited)
+{
+    if (bLimited) {
+        send(data, QLatin1String(Protocol::kBroadcastAddress));
+        return;
+    }
+    for (const QString& sBroadcast : LocalNetwork::broadcastAddresses())
+        send(data, sBroadcast);
+}
+
+void DeviceLink::moveDevice(const QString& sOld, const QString& sNew)
+{
+    ProtoHandlerBase* pHandler = m_hashHandlers.take(sOld);
+    if (!pHandler)
+        return;
+    // Whatever answered at the new address before is no longer heard there; its handler stays
+    // alive (a child of the link) for whoever still holds it.
+    if (m_hashHandlers.remove(sNew))
+        m_lstAddresses.removeAll(sNew);
+    m_hashHandlers.insert(sNew, pHandler);
+    pHandler->m_sIp = sNew;
+    const int iIndex = m_lstAddresses.indexOf(sOld);
+    if (iIndex >= 0)
+        m_lstAddresses[iIndex] = sNew;
+}
+
+void DeviceLink::readPending()
+{
+    const bool bLog = GlobalData::instance()->logger()->isOpen();
+    try {
+        while (m_pSocket->hasPendingDatagrams()) {
+            QByteArray data(static_cast<int>(qMax<qint64>(m_pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 iSenderPort = 0;
+            const qint64 iRead = m_pSocket->readDatagram(data.data(), data.size(), &sender, &iSenderPort);
+            data.resize(static_cast<int>(qMax<qint64>(iRead, 0)));
+            const QString sIp = sender.toString();
+            if (bLog) {
+                // The text comes from the network: no further arg() may see it.
+                GlobalData::log(QStringLiteral(">>RECV: UDP datagram received %1 (%2 bytes) from %3:%4.")
+                                    .arg(Protocol::datagramText(data), QString::number(data.size()), sIp,
+                                         QString::number(iSenderPort)));
+                GlobalData::log(QString(42, QLatin1Char('-')));
+                for (const QString& sRow : HexDump::rows(data))
+                    GlobalData::log(sRow);
+            }
+            if (data.isEmpty() || m_setOwnAddresses.contains(sIp) || Protocol::isBareRefusal(data))
+                continue;
+            if (ProtoHandlerBase* pHandler = m_hashHandlers.value(sIp))
+                pHandler->processDatagram(data, sender, iSenderPort);
+            else
+                identify(data, sIp);
+        }
+    } catch (...) {
+        ExceptionLog::writeError(QStringLiteral("DeviceLink->readPending()"), QStringLiteral("EXCEPTION"));
+    }
+}
+
+void DeviceLink::identify(const QByteArray& data, const QString& sIp)
+{
+    Protocol::IdentificationReply reply;
+    if (!Protocol::parseIdentificationReply(data, &reply))
+        return;
+    if (GlobalData::instance()->logger()->isOpen())
+        GlobalData::log(QStringLiteral(">>INFO: found device IP=") + sIp + QStringLiteral(", ID=") + reply.sTypeId +
+                        QStringLiteral(", HW=") + reply.sHwVer + QStringLiteral(", SW=") + reply.sSwVer +
+                        QStringLiteral(", DESC=\"") + reply.sDescr + QStringLiteral("\" MAC=") + reply.sHwAddr);
+    const QString sTypeText = m_mapDeviceTypes.value(reply.sTypeId);
+    if (sTypeText.isEmpty())
+        return;
+    ProtoHandlerBase* pHandler = m_pFactory->createHandler(sIp, reply.sTypeId, reply.sHwVer, reply.sSwVer, reply.sDescr,
+                                                           sTypeText, reply.sHwAddr);
+    if (!pHandler)
+        return;
+    pHandler->setParent(this);
+    m_hashHandlers.insert(sIp, pHandler);
+    m_lstAddresses.append(sIp);
+    emit deviceFound(sIp);
+}

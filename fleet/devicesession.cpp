@@ -1,0 +1,346 @@
+#include "devicesession.h"
+
+#include "backupfile.h"
+#include "datagrams.h"
+#include "devicelink.h"
+#include "globaldata.h"
+#include "hexdump.h"
+#include "protocolconstants.h"
+#include "protohandlerbase.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QTimer>
+
+namespace {
+const char kDefaultIp[] = "192.168.0.199";
+constexpr int kFirmwareOffset = 11;
+constexpr int kFirmwareLength = 3;
+// The window's chain asks an address twice, the second time this long after the first.
+constexpr int kSecondRequestDelayMs = 295;
+
+QString windowText(const char* pText)
+{
+    return QCoreApplication::translate("Lorimet", pText);
+}
+
+void logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp)
+{
+    GlobalData::log(QStringLiteral(">>SEND: %1 via datagram (%2 bytes) to ip %3...")
+                        .arg(sWhat, QString::number(baSent.size()), sIp));
+    GlobalData::log(QString(42, QLatin1Char('-')));
+    for (const QString& sRow : HexDump::rows(baSent))
+        GlobalData::log(sRow);
+    GlobalData::log(QString(42, QLatin1Char('-')));
+}
+} // namespace
+
+DeviceSession::DeviceSession(DeviceLink* pLink, const QString& sIp, const Timing& timing, QObject* pParent)
+    : QObject(pParent), m_pLink(pLink), m_sIp(sIp), m_sRequestedIp(sIp), m_timing(timing), m_pTimer(new QTimer(this)),
+      m_pReconnectTimer(new QTimer(this))
+{
+    m_pTimer->setSingleShot(true);
+    connect(m_pTimer, &QTimer::timeout, this, &DeviceSession::onTimeout);
+    connect(m_pReconnectTimer, &QTimer::timeout, this, &DeviceSession::onReconnectTick);
+}
+
+DeviceSession::~DeviceSession() = default;
+
+bool DeviceSession::hasConfig() const
+{
+    return m_pHandler && !m_pHandler->m_baConfig.isEmpty() && m_pHandler->checkChecksum();
+}
+
+QString DeviceSession::outcomeText(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Pending:
+        return QStringLiteral("pending");
+    case Outcome::Done:
+        return QStringLiteral("done");
+    case Outcome::Unchanged:
+        return QStringLiteral("unchanged");
+    case Outcome::Refused:
+        return QStringLiteral("refused");
+    case Outcome::NoAnswer:
+        return QStringLiteral("no answer");
+    case Outcome::Failed:
+        return QStringLiteral("failed");
+    }
+    return QString();
+}
+
+void DeviceSession::fetch()
+{
+    m_outcome = Outcome::Pending;
+    m_sMessage.clear();
+    if (m_pLink->handler(m_sIp)) {
+        attachHandler();
+        requestConfig();
+        return;
+    }
+    if (QHostAddress(m_sIp).protocol() != QAbstractSocket::IPv4Protocol) {
+        finish(Outcome::Failed, QStringLiteral("no IPv4 address"));
+        return;
+    }
+    m_stage = Stage::Identifying;
+    connect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
+    m_iIdentifyStep = 0;
+    identifyNext();
+}
+
+void DeviceSession::identifyNext()
+{
+    if (m_stage != Stage::Identifying)
+        return;
+    GlobalData::log(QStringLiteral(">>INFO: searching manually %1:%2...").arg(m_sIp, QString::number(Protocol::kPort)));
+    if (m_iIdentifyStep == 0) {
+        m_pLink->send(Protocol::identificationRequest(), m_sIp);
+        m_iIdentifyStep = 1;
+        QTimer::singleShot(kSecondRequestDelayMs, this, &DeviceSession::identifyNext);
+        return;
+    }
+    m_pLink->send(Protocol::identificationRequestUnicast(), m_sIp);
+    m_pTimer->start(m_timing.iIdentifyMs);
+}
+
+void DeviceSession::onDeviceFound(const QString& sIp)
+{
+    if (m_stage != Stage::Identifying || sIp != m_sIp)
+        return;
+    disconnect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
+    m_pTimer->stop();
+    attachHandler();
+    requestConfig();
+}
+
+void DeviceSession::attachHandler()
+{
+    m_pHandler = m_pLink->handler(m_sIp);
+    connect(m_pHandler, &ProtoHandlerBase::newConfig, this, &DeviceSession::onNewConfig, Qt::UniqueConnection);
+    connect(m_pHandler, &ProtoHandlerBase::writeConfigState, this, &DeviceSession::onWriteState, Qt::UniqueConnection);
+}
+
+void DeviceSession::requestConfig()
+{
+    m_stage = Stage::Reading;
+    GlobalData::log(
+        QStringLiteral(">>SEND: Requesting config from device %1:%2...").arg(m_sIp, QString::number(Protocol::kPort)));
+    m_pTimer->start(m_timing.iReadTimeoutMs);
+    m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+}
+
+void DeviceSession::onNewConfig(const QString& sIp, bool bChecksumOk)
+{
+    Q_UNUSED(sIp)
+    if (m_stage == Stage::Reading) {
+        m_pTimer->stop();
+        if (!bChecksumOk) {
+            GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram!"));
+            finish(Outcome::Failed,
+                   windowText("Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
+            return;
+        }
+        m_pHandler->m_mapValuesRead = m_pHandler->m_mapValues;
+        m_stage = Stage::Idle;
+        emit finished();
+        return;
+    }
+    if (m_stage == Stage::Reconnecting) {
+        if (!bChecksumOk)
+            return; // the next request may bring a sound one
+        m_pReconnectTimer->stop();
+        m_pHandler->m_mapValuesRead = m_pHandler->m_mapValues;
+        confirm();
+    }
+}
+
+void DeviceSession::write(const QMap<QString, QString>& mapValues, const QString& sBackupFolder)
+{
+    ProtoHandlerBase* pHandler = m_pHandler;
+    if (!pHandler || !hasConfig()) {
+        finish(Outcome::Failed, QStringLiteral("no configuration read"));
+        return;
+    }
+    for (auto it = mapValues.cbegin(); it != mapValues.cend(); ++it) {
+        if (pHandler->m_mapValues.contains(it.key()))
+            pHandler->m_mapValues[it.key()] = it.value();
+    }
+    if (!pHandler->submitConfig(m_pLink->socket(), m_sIp, false)) {
+        pHandler->restoreConfig();
+        finish(Outcome::Unchanged);
+        return;
+    }
+    if (!sBackupFolder.isEmpty()) {
+        // The backup keeps the configuration as read, before anything is written.
+        const BackupFile backup =
+            BackupFile::of(pHandler->m_mapInfo, pHandler->m_mapValuesRead, pHandler->m_baConfig,
+                           pHandler->calcChecksum(), true, QString(), QDateTime::currentDateTime());
+        const QString sPath = BackupFile::freePath(
+            sBackupFolder, pHandler->m_sTypeId,
+            pHandler->m_mapValuesRead.value(QLatin1String(Protocol::Key::MacAddress)), backup.m_dtCreated);
+        const SettingsFileWriter::Result result = backup.save(sPath);
+        if (!result.ok()) {
+            GlobalData::log(QStringLiteral(">>ERR: automatic backup could not be written!"));
+            pHandler->restoreConfig();
+            finish(Outcome::Failed, QStringLiteral("automatic backup %1 could not be written (%2); nothing sent")
+                                        .arg(sPath, result.sDetail));
+            return;
+        }
+        m_sBackupPath = sPath;
+    }
+    pHandler->submitConfig(m_pLink->socket(), m_sIp, true);
+    startTransfer(QStringLiteral("updating device"));
+}
+
+void DeviceSession::restore(const QByteArray& baBackup)
+{
+    ProtoHandlerBase* pHandler = m_pHandler;
+    if (!pHandler || !hasConfig()) {
+        finish(Outcome::Failed, QStringLiteral("no configuration read"));
+        return;
+    }
+    // Until the device acknowledges, it still holds its own configuration: a refusal or a
+    // time-out returns the handler to it.
+    const QByteArray baBefore = pHandler->m_baConfig;
+    const QMap<QString, QString> mapBefore = pHandler->m_mapValuesRead;
+    pHandler->processDatagram(baBackup, QHostAddress(m_sIp), Protocol::kPort);
+    pHandler->m_baConfigPrev = baBefore;
+    pHandler->m_mapValuesRead = mapBefore;
+    if (!pHandler->sendConfig(m_pLink->socket(), m_sIp)) {
+        GlobalData::log(QStringLiteral(">>ERR: backup could not be sent to %1!").arg(m_sIp));
+        pHandler->restoreConfig();
+        finish(Outcome::Failed, QStringLiteral("the backup could not be sent"));
+        return;
+    }
+    startTransfer(QStringLiteral("restoring backup"));
+}
+
+void DeviceSession::startTransfer(const QString& sWhat)
+{
+    ProtoHandlerBase* pHandler = m_pHandler;
+    logSent(sWhat, pHandler->m_baConfig, m_sIp);
+    m_bIpChanged = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != m_sIp;
+    m_iChecksum = pHandler->calcChecksum();
+    m_stage = Stage::Transferring;
+    m_pTimer->start(m_timing.iAckTimeoutMs);
+}
+
+void DeviceSession::onWriteState(bool bOk)
+{
+    // An answer nobody waits for (a late one after the time-out) changes nothing.
+    if (m_stage != Stage::Transferring)
+        return;
+    m_pTimer->stop();
+    ProtoHandlerBase* pHandler = m_pHandler;
+    if (!bOk) {
+        GlobalData::log(QStringLiteral(">>ERR: device refused the configuration!"));
+        pHandler->restoreConfig();
+        finish(Outcome::Refused,
+               windowText("Das Gerät hat die Konfiguration abgelehnt!\nDie Übertragung wird abgebrochen!"));
+        return;
+    }
+    m_stage = Stage::Reconnecting;
+    m_iReconnectAttempts = 0;
+    if (m_bIpChanged) {
+        if (m_sIp == QLatin1String(kDefaultIp)) {
+            // The device still answers at the default address until its DIP switch is turned back.
+            GlobalData::log(QStringLiteral(">>INFO: IP is default IP!"));
+            m_sMessage =
+                windowText("\n\nBitte vergessen Sie nicht den DIP-Schalter\nfür die Default-IP wieder zu deaktivieren");
+        } else {
+            const QString sNew = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp));
+            GlobalData::log(QStringLiteral(">>INFO: IP was changed from \"") + m_sIp + QStringLiteral("\" to \"") +
+                            sNew + QStringLiteral("\"."));
+            m_pLink->moveDevice(m_sIp, sNew);
+            m_sIp = sNew;
+        }
+    }
+    m_pReconnectTimer->start(m_timing.iReconnectMs);
+}
+
+void DeviceSession::onReconnectTick()
+{
+    if (m_stage != Stage::Reconnecting)
+        return;
+    if (m_iReconnectAttempts >= m_timing.iMaxReconnect) {
+        m_pReconnectTimer->stop();
+        if (m_bIpChanged) {
+            finish(Outcome::NoAnswer,
+                   windowText("Die Verbindung zum Gerät konnte nicht wiederhergestellt werden:\n\n"
+                              "Die IP-Adresse wurde geändert.\n\nBitte führen Sie eine neue Gerätesuche aus."));
+        } else {
+            m_pHandler->restoreConfig();
+            finish(Outcome::NoAnswer, windowText("Fehler beim Wiederherstellen der Verbindung zum Gerät!\n"
+                                                 "Bitte überprüfen Sie ob das Gerät betriebsbereit ist."));
+        }
+        return;
+    }
+    ++m_iReconnectAttempts;
+    GlobalData::log(QStringLiteral(">>INFO: sending configuration request %1 to %2...")
+                        .arg(QString::number(m_iReconnectAttempts), m_sIp));
+    m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+}
+
+void DeviceSession::confirm()
+{
+    ProtoHandlerBase* pHandler = m_pHandler;
+    const QString sBefore = QString::fromLatin1(pHandler->m_baConfigPrev.mid(kFirmwareOffset, kFirmwareLength));
+    const QString sAfter = QString::fromLatin1(pHandler->m_baConfig.mid(kFirmwareOffset, kFirmwareLength));
+    const int iReceived = pHandler->calcChecksum();
+    if (iReceived == m_iChecksum) {
+        QString sNote = m_sMessage;
+        if (pHandler->m_sTypeText == QLatin1String("Kestrel/Rurovizudad"))
+            sNote += QLatin1Char(' ') +
+                     windowText("Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten\n"
+                                "innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!");
+        finish(Outcome::Done, sNote.trimmed());
+        return;
+    }
+    if (sBefore != sAfter) {
+        GlobalData::log(QStringLiteral(">>INFO: firmware version was changed"));
+        finish(Outcome::Failed, windowText("Die Firmwareversion wurde geändert:\n\nVorher:  ") + sBefore +
+                                    windowText("\nJetzt: ") + sAfter);
+        return;
+    }
+    GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram:"));
+    GlobalData::log(QStringLiteral("this->m_iChecksum = %1, protoHandler->calcChecksum() = %2")
+                        .arg(QString::number(m_iChecksum), QString::number(iReceived)));
+    finish(Outcome::Failed, windowText("Fehler beim übertragen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
+}
+
+void DeviceSession::onTimeout()
+{
+    switch (m_stage) {
+    case Stage::Identifying:
+        disconnect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
+        finish(Outcome::NoAnswer, QStringLiteral("no identification reply"));
+        return;
+    case Stage::Reading:
+        GlobalData::log(QStringLiteral(">>ERR: device config request timeout occoured!"));
+        finish(Outcome::NoAnswer, windowText("Fehler beim Abfragen der Konfiguration:\n\n"
+                                             "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n\n"
+                                             "Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!"));
+        return;
+    case Stage::Transferring:
+        GlobalData::log(QStringLiteral(">>ERR: device ACK timeout occoured!"));
+        m_pHandler->restoreConfig();
+        finish(Outcome::NoAnswer, windowText("Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
+                                             "Die Übertragung wird abgebrochen!"));
+        return;
+    case Stage::Idle:
+    case Stage::Reconnecting:
+        return;
+    }
+}
+
+void DeviceSession::finish(Outcome outcome, const QString& sMessage)
+{
+    m_stage = Stage::Idle;
+    m_pTimer->stop();
+    m_pReconnectTimer->stop();
+    m_outcome = outcome;
+    m_sMessage = sMessage;
+    emit finished();
+}

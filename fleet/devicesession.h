@@ -1,0 +1,104 @@
+#pragma once
+
+#include "protohandlerbase.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class DeviceLink;
+class QTimer;
+
+// One device's road through a fleet command, free of widgets: identified if nobody has heard
+// it yet, its configuration read, and then, if asked, new values or a backup's datagram
+// written, the acknowledgement awaited, an address change followed and the result confirmed
+// by the checksum of the configuration read back, as the window's transfer does.
+class DeviceSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome
+    {
+        Pending,
+        Done,
+        Unchanged,
+        Refused,
+        NoAnswer,
+        Failed
+    };
+
+    struct Timing
+    {
+        int iIdentifyMs = 1000; // wait for an identification reply after the second request
+        int iReadTimeoutMs = 3000;
+        int iAckTimeoutMs = 5000;
+        int iReconnectMs = 500; // period of the configuration requests after a write
+        int iMaxReconnect = 15;
+    };
+
+    DeviceSession(DeviceLink* pLink, const QString& sIp, const Timing& timing, QObject* pParent = nullptr);
+    ~DeviceSession() override;
+
+    // Identification (when needed) and the configuration read; finished() follows, with
+    // Pending as outcome when the configuration is there.
+    void fetch();
+    // The handler's values replaced by mapValues (parameter keys, values as the handler keeps
+    // them), written and confirmed. A backup is written first when sBackupFolder is not empty.
+    void write(const QMap<QString, QString>& mapValues, const QString& sBackupFolder);
+    // A backup's datagram, already checked against the device, written and confirmed.
+    void restore(const QByteArray& baBackup);
+
+    QString ip() const { return m_sIp; }
+    QString requestedIp() const { return m_sRequestedIp; }
+    ProtoHandlerBase* handler() const { return m_pHandler; }
+    Outcome outcome() const { return m_outcome; }
+    QString message() const { return m_sMessage; }
+    QString backupPath() const { return m_sBackupPath; }
+    bool hasConfig() const;
+
+    static QString outcomeText(Outcome outcome);
+
+signals:
+    void finished();
+
+private:
+    enum class Stage
+    {
+        Idle,
+        Identifying,
+        Reading,
+        Transferring,
+        Reconnecting
+    };
+
+    void identifyNext();
+    void onDeviceFound(const QString& sIp);
+    void attachHandler();
+    void requestConfig();
+    void onNewConfig(const QString& sIp, bool bChecksumOk);
+    void onWriteState(bool bOk);
+    void onTimeout();
+    void onReconnectTick();
+    void startTransfer(const QString& sWhat);
+    void confirm();
+    void finish(Outcome outcome, const QString& sMessage = QString());
+
+    DeviceLink* m_pLink;
+    QPointer<ProtoHandlerBase> m_pHandler;
+    QString m_sIp;
+    QString m_sRequestedIp;
+    Timing m_timing;
+    Stage m_stage = Stage::Idle;
+    Outcome m_outcome = Outcome::Pending;
+    QString m_sMessage;
+    QString m_sBackupPath;
+    QTimer* m_pTimer;
+    QTimer* m_pReconnectTimer;
+    int m_iIdentifyStep = 0;
+    int m_iReconnectAttempts = 0;
+    int m_iChecksum = 0;
+    bool m_bIpChanged = false;
+};
