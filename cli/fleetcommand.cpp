@@ -15,6 +15,7 @@
 #include "restorecheck.h"
 #include "settingskeys.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -72,6 +73,11 @@ int FleetCommand::run()
     m_timing.iReconnectMs = AppSettings::parseInt(s.readString(Reconnect, QStringLiteral("500")));
     m_timing.iMaxReconnect = AppSettings::parseInt(s.readString(MaxReconnect, QStringLiteral("15")));
 
+    // A backup may be named as the backup dialog lists it, without its folder.
+    const QString sInBackups = QDir(m_sFolder).filePath(QStringLiteral("backup/") + m_options.m_sFile);
+    if (m_options.m_command == FleetOptions::Command::Restore && !QFileInfo(m_options.m_sFile).isFile() &&
+        QFileInfo(sInBackups).isFile())
+        m_options.m_sFile = sInBackups;
     if (m_options.m_command == FleetOptions::Command::Restore && !QFileInfo(m_options.m_sFile).isFile()) {
         m_err << "lorimet-cli: no backup file " << m_options.m_sFile << "\n";
         return BadUsage;
@@ -426,8 +432,15 @@ void FleetCommand::planChanges()
                     : ConfigPlan::forFile(*pHandler, file, m_texts, setListed);
             for (const QString& sError : plan.m_lstErrors)
                 lstErrors << sIp + QStringLiteral(": ") + sError;
-            for (const QString& sWarning : plan.m_lstWarnings)
-                m_err << sIp << ": " << sWarning << "\n";
+            if (plan.m_bIncomplete)
+                m_err << sIp << ": "
+                      << FleetOutput::oneLine(QCoreApplication::translate(
+                             "Lorimet", "Die Konfigurationsdatei ist unvollständig:\n\n"
+                                        "Es konnten nicht alle Parameterwerte geladen werden!"))
+                      << "\n";
+            for (const auto& refused : plan.m_lstRefused)
+                m_err << sIp << ": " << refused.first << ": \"" << refused.second
+                      << "\" is invalid; the device keeps its value\n";
             if (plan.isRefused()) {
                 target.sResult = kRefused;
                 target.sDetail = plan.m_sRefusal;

@@ -47,10 +47,11 @@ QString FleetOptions::usage()
         "  --from-search    the devices a search finds (--ip, --range, --limited, --timeout apply)\n"
         "  --type TYPE      with --from-search: only devices of this type ID or type name\n"
         "  --parallel N     devices worked on at the same time (default 8)\n"
+        "  --folder DIR     where settings.ini, logs/ and backup/ are (default: the working directory)\n"
         "  --timeout MS     wait for answers after the last search or identification request (default 1000)\n"
         "\n"
         "Exit code: 0 all done, 1 a device failed, 2 bad usage or a value that fails its rule (nothing sent).\n"
-        "settings.ini and the log folder are those of the working directory, as for the window.\n");
+        "settings.ini, the log and the backups follow the window's rules, in the folder of --folder.\n");
 }
 
 bool FleetOptions::parse(const QStringList& lstArgs)
@@ -69,6 +70,7 @@ bool FleetOptions::parse(const QStringList& lstArgs)
         {QStringLiteral("--comment"), {&m_sComment, {Command::Backup}}},
         {QStringLiteral("--type"), {&m_sType, {}}},
         {QStringLiteral("--parallel"), {&sParallel, {}}},
+        {QStringLiteral("--folder"), {&m_sFolder, {}}},
     };
     QStringList lstIps;
     QList<QPair<QString, QString>> lstUsed; // option, for the per-command check

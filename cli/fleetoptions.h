@@ -35,6 +35,7 @@ public:
     QString m_sLanguage = QStringLiteral("de");
     QString m_sComment;
     QString m_sType;
+    QString m_sFolder; // settings.ini, logs/ and backup/; empty: the working directory
     int m_iTimeoutMs = 1000;
     int m_iParallel = 8;
     bool m_bLimited = false;

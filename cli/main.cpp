@@ -45,13 +45,18 @@ int main(int argc, char* argv[])
         return FleetCommand::AllDone;
     }
 
-    // The log and the error files belong to the working directory, as for the window.
-    GlobalData::init(QDir::currentPath());
+    // The log, the error files and the backups belong to the folder, as they belong to the window's.
+    const QString sFolder = options.m_sFolder.isEmpty() ? QDir::currentPath() : QDir(options.m_sFolder).absolutePath();
+    if (!QDir(sFolder).exists()) {
+        err << "lorimet-cli: no folder " << sFolder << "\n";
+        return FleetCommand::BadUsage;
+    }
+    GlobalData::init(sFolder);
     WindowCatalog catalog;
     if (options.m_sLanguage == QLatin1String("en") && catalog.load(QStringLiteral(":/language/Resources/lan_en.qm")))
         QCoreApplication::installTranslator(&catalog);
 
-    FleetCommand command(options, QDir::currentPath(), out, err);
+    FleetCommand command(options, sFolder, out, err);
     if (PlatformServices::standardInputIsTerminal()) {
         command.m_confirm = [&out](const QString& sQuestion) {
             out << sQuestion;

@@ -157,18 +157,12 @@ ConfigPlan ConfigPlan::forFile(const ProtoHandlerBase& handler, const ConfigFile
         if (ConfigFile::takeValue(context, sFileValue, &sColumnText)) {
             plan.m_mapValues[sKey] = ParameterRules::rawValue(iType, sColumnText, texts);
         } else {
-            plan.m_lstWarnings
-                << QStringLiteral("%1: \"%2\" is invalid, the device keeps its value").arg(context.sName, sFileValue);
+            plan.m_lstRefused << qMakePair(context.sName, sFileValue);
             GlobalData::log(QStringLiteral(">>ERR: config file value \"%1\" of %2 is invalid!")
                                 .arg(sFileValue, ConfigFile::shortKey(sKey)));
         }
     }
-    if (bIncomplete)
-        plan.m_lstWarnings << QCoreApplication::translate("Lorimet", "Die Konfigurationsdatei ist unvollständig:\n\n"
-                                                                     "Es konnten nicht alle Parameterwerte geladen "
-                                                                     "werden!")
-                                  .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                                  .simplified();
+    plan.m_bIncomplete = bIncomplete;
     finishPlan(plan, handler, texts);
     return plan;
 }

@@ -31,9 +31,10 @@ public:
     bool hasErrors() const { return !m_lstErrors.isEmpty(); }
     bool changesSomething() const { return !m_lstChanges.isEmpty(); }
 
-    QString m_sRefusal;                 // the device as a whole is not a target (identity, read-only)
-    QStringList m_lstErrors;            // a typed value failed its rule: nothing may be sent anywhere
-    QStringList m_lstWarnings;          // file values not taken; the device keeps its own for them
-    QMap<QString, QString> m_mapValues; // parameter key -> new value, the device's as read elsewhere
-    QStringList m_lstChanges;           // "name: old → new"
+    QString m_sRefusal;                          // the device as a whole is not a target (identity, read-only)
+    QStringList m_lstErrors;                     // a typed value failed its rule: nothing may be sent anywhere
+    bool m_bIncomplete = false;                  // the file lacks values of the device
+    QList<QPair<QString, QString>> m_lstRefused; // file values not taken (name, value): the device keeps its own
+    QMap<QString, QString> m_mapValues;          // parameter key -> new value, the device's as read elsewhere
+    QStringList m_lstChanges;                    // "name: old → new"
 };

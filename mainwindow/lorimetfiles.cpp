@@ -4,6 +4,7 @@
 #include "ui_lorimet.h"
 
 #include "configfile.h"
+#include "configplan.h"
 #include "globaldata.h"
 #include "parameterrules.h"
 #include "protohandlerbase.h"
@@ -106,30 +107,24 @@ void Lorimet::on_pbLoad_clicked()
         return;
     }
 
+    QSet<QString> setListed;
+    for (auto it = m_mapHandlers.cbegin(); it != m_mapHandlers.cend(); ++it)
+        setListed.insert(it.key());
+    const ConfigPlan plan = ConfigPlan::forFile(*pHandler, file, m_parameterTexts, setListed);
     ui->twConfig->clear();
     fillConfigTable(pHandler);
-    bool bIncomplete = false;
-    QStringList lstRefused;
     for (int i = 0; i < ui->twConfig->topLevelItemCount(); ++i) {
         QTreeWidgetItem* pRow = ui->twConfig->topLevelItem(i);
         const QString sKey = pRow->data(0, Qt::UserRole).toString();
         const int iType = pRow->data(1, Qt::UserRole).toInt();
-        // Fixed values and the MAC address belong to the device, never to a file.
-        if (!file.hasValue(sKey)) {
-            bIncomplete = true;
-        } else if (iType != ParameterRules::Fixed && iType != ParameterRules::MacAddress) {
-            const QString sFileValue = file.value(sKey);
-            QString sColumnText;
-            if (ConfigFile::takeValue(ruleContext(pRow, pHandler), sFileValue, &sColumnText)) {
-                pRow->setText(1, sColumnText);
-            } else {
-                lstRefused << pRow->text(0) + QStringLiteral(":\t\"") + sFileValue + QLatin1Char('"');
-                GlobalData::log(QStringLiteral(">>ERR: config file value \"%1\" of %2 is invalid!")
-                                    .arg(sFileValue, ConfigFile::shortKey(sKey)));
-            }
-        }
+        if (plan.m_mapValues.contains(sKey))
+            pRow->setText(1, ParameterRules::shownValue(iType, plan.m_mapValues.value(sKey), m_parameterTexts));
     }
     ui->twConfig->resizeColumnToContents(0);
+    const bool bIncomplete = plan.m_bIncomplete;
+    QStringList lstRefused;
+    for (const auto& refused : plan.m_lstRefused)
+        lstRefused << refused.first + QStringLiteral(":\t\"") + refused.second + QLatin1Char('"');
 
     if (bIncomplete)
         m_pPrompt->critical(this, tr("Fehler"),
