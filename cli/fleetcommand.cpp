@@ -10,6 +10,7 @@
 #include "devicesearch.h"
 #include "fleetoutput.h"
 #include "globaldata.h"
+#include "parameterrules.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
 #include "restorecheck.h"
@@ -191,6 +192,29 @@ void FleetCommand::startTargets(const QStringList& lstIps)
         finishWith(BadUsage);
         return;
     }
+    // The window knows every device of its search; asked first, a device already at the new
+    // address joins the list here, and the address rule refuses to give it away twice.
+    QStringList lstProbe;
+    for (const auto& assignment : qAsConst(m_options.m_lstAssignments)) {
+        if (assignment.first.compare(QLatin1String("LOCAL_IP"), Qt::CaseInsensitive) == 0 &&
+            ParameterRules::isDottedIpv4(assignment.second.trimmed()) && !lstIps.contains(assignment.second.trimmed()))
+            lstProbe << assignment.second.trimmed();
+    }
+    if (!lstProbe.isEmpty() && !m_pLink->handler(lstProbe.first())) {
+        DeviceSearch::Options options;
+        options.lstDirect = lstProbe;
+        options.bBroadcast = false;
+        options.iSettleMs = m_options.m_iTimeoutMs;
+        auto* pProbe = new DeviceSearch(m_pLink, options, this);
+        connect(pProbe, &DeviceSearch::finished, this, [this, lstIps]() { fetchTargets(lstIps); });
+        pProbe->start();
+        return;
+    }
+    fetchTargets(lstIps);
+}
+
+void FleetCommand::fetchTargets(const QStringList& lstIps)
+{
     QList<int> lstIndexes;
     for (const QString& sIp : lstIps) {
         Target target;

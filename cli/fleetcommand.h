@@ -55,6 +55,7 @@ private:
     void finishWith(int iCode);
     void startSearch(const std::function<void()>& next);
     void startTargets(const QStringList& lstIps);
+    void fetchTargets(const QStringList& lstIps);
     void runBounded(const QList<int>& lstIndexes, const std::function<void(DeviceSession*)>& start,
                     const QString& sWhat, const std::function<void()>& done);
     void afterFetch();

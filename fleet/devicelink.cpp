@@ -77,6 +77,16 @@ void DeviceLink::moveDevice(const QString& sOld, const QString& sNew)
         m_lstAddresses[iIndex] = sNew;
 }
 
+void DeviceLink::logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp)
+{
+    GlobalData::log(QStringLiteral(">>SEND: %1 via datagram (%2 bytes) to ip %3...")
+                        .arg(sWhat, QString::number(baSent.size()), sIp));
+    GlobalData::log(QString(42, QLatin1Char('-')));
+    for (const QString& sRow : HexDump::rows(baSent))
+        GlobalData::log(sRow);
+    GlobalData::log(QString(42, QLatin1Char('-')));
+}
+
 void DeviceLink::readPending()
 {
     const bool bLog = GlobalData::instance()->logger()->isOpen();

@@ -36,6 +36,9 @@ public:
     // The device now answers at sNew; its handler goes along.
     void moveDevice(const QString& sOld, const QString& sNew);
 
+    // The log's record of a configuration sent: what it was for, then its bytes.
+    static void logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp);
+
 signals:
     void deviceFound(const QString& sIp);
 

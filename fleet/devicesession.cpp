@@ -4,7 +4,6 @@
 #include "datagrams.h"
 #include "devicelink.h"
 #include "globaldata.h"
-#include "hexdump.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
 
@@ -25,15 +24,6 @@ QString windowText(const char* pText)
     return QCoreApplication::translate("Lorimet", pText);
 }
 
-void logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp)
-{
-    GlobalData::log(QStringLiteral(">>SEND: %1 via datagram (%2 bytes) to ip %3...")
-                        .arg(sWhat, QString::number(baSent.size()), sIp));
-    GlobalData::log(QString(42, QLatin1Char('-')));
-    for (const QString& sRow : HexDump::rows(baSent))
-        GlobalData::log(sRow);
-    GlobalData::log(QString(42, QLatin1Char('-')));
-}
 } // namespace
 
 DeviceSession::DeviceSession(DeviceLink* pLink, const QString& sIp, const Timing& timing, QObject* pParent)
@@ -220,7 +210,7 @@ void DeviceSession::restore(const QByteArray& baBackup)
 void DeviceSession::startTransfer(const QString& sWhat)
 {
     ProtoHandlerBase* pHandler = m_pHandler;
-    logSent(sWhat, pHandler->m_baConfig, m_sIp);
+    DeviceLink::logSent(sWhat, pHandler->m_baConfig, m_sIp);
     m_bIpChanged = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != m_sIp;
     m_iChecksum = pHandler->calcChecksum();
     m_stage = Stage::Transferring;

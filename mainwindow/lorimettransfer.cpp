@@ -6,8 +6,8 @@
 
 #include "appsettings.h"
 #include "configchanges.h"
+#include "devicelink.h"
 #include "globaldata.h"
-#include "hexdump.h"
 #include "logcategories.h"
 #include "pingworker.h"
 #include "protocolconstants.h"
@@ -38,12 +38,7 @@ QString Lorimet::changeList(ProtoHandlerBase* pHandler) const
 
 void Lorimet::logSentDatagram(const QString& sWhat, const QByteArray& baSent)
 {
-    GlobalData::log(QStringLiteral(">>SEND: %1 via datagram (%2 bytes) to ip %3...")
-                        .arg(sWhat, QString::number(baSent.size()), m_sCurrentIp));
-    GlobalData::log(QString(42, QLatin1Char('-')));
-    for (const QString& sRow : HexDump::rows(baSent))
-        GlobalData::log(sRow);
-    GlobalData::log(QString(42, QLatin1Char('-')));
+    DeviceLink::logSent(sWhat, baSent, m_sCurrentIp);
 }
 
 void Lorimet::dropAutoBackup()
