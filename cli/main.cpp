@@ -6,6 +6,7 @@
 #include "fleetoptions.h"
 #include "globaldata.h"
 #include "platformservices.h"
+#include "processarguments.h"
 #include "windowcatalog.h"
 
 #include <QCoreApplication>
@@ -14,20 +15,13 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 int main(int argc, char* argv[])
 {
     ExceptionLog::installGlobalHandler();
-    std::vector<std::string> lstArgs = PlatformServices::commandLineArguments(argc, argv);
-    std::vector<char*> lstArgv;
-    for (std::string& sArg : lstArgs)
-        lstArgv.push_back(&sArg[0]);
-    lstArgv.push_back(nullptr);
-    int iArgc = static_cast<int>(lstArgs.size());
-
-    QCoreApplication app(iArgc, lstArgv.data());
+    // The converted arguments must outlive the application object.
+    ProcessArguments arguments(argc, argv);
+    QCoreApplication app(arguments.argc(), arguments.argv());
     // The debug lines are the window's; on a terminal they would mix with the output.
     QLoggingCategory::setFilterRules(QStringLiteral("lorimet.*.debug=false"));
     QTextStream out(stdout);

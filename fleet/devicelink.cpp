@@ -77,6 +77,14 @@ void DeviceLink::moveDevice(const QString& sOld, const QString& sNew)
         m_lstAddresses[iIndex] = sNew;
 }
 
+QByteArray DeviceLink::readDatagram(QUdpSocket* pSocket, QHostAddress* pSender, quint16* piSenderPort)
+{
+    QByteArray data(static_cast<int>(qMax<qint64>(pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
+    const qint64 iRead = pSocket->readDatagram(data.data(), data.size(), pSender, piSenderPort);
+    data.resize(static_cast<int>(qMax<qint64>(iRead, 0)));
+    return data;
+}
+
 void DeviceLink::logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp)
 {
     GlobalData::log(QStringLiteral(">>SEND: %1 via datagram (%2 bytes) to ip %3...")
@@ -92,11 +100,9 @@ void DeviceLink::readPending()
     const bool bLog = GlobalData::instance()->logger()->isOpen();
     try {
         while (m_pSocket->hasPendingDatagrams()) {
-            QByteArray data(static_cast<int>(qMax<qint64>(m_pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
             QHostAddress sender;
             quint16 iSenderPort = 0;
-            const qint64 iRead = m_pSocket->readDatagram(data.data(), data.size(), &sender, &iSenderPort);
-            data.resize(static_cast<int>(qMax<qint64>(iRead, 0)));
+            const QByteArray data = readDatagram(m_pSocket, &sender, &iSenderPort);
             const QString sIp = sender.toString();
             if (bLog) {
                 // The text comes from the network: no further arg() may see it.

@@ -9,6 +9,7 @@
 
 class ProtoHandlerBase;
 class ProtoHandlerFabr;
+class QHostAddress;
 class QUdpSocket;
 
 // The program's one UDP socket on port 9000 and the devices heard on it: identification
@@ -36,6 +37,8 @@ public:
     // The device now answers at sNew; its handler goes along.
     void moveDevice(const QString& sOld, const QString& sNew);
 
+    // The next pending datagram of pSocket, whole, with its sender.
+    static QByteArray readDatagram(QUdpSocket* pSocket, QHostAddress* pSender, quint16* piSenderPort);
     // The log's record of a configuration sent: what it was for, then its bytes.
     static void logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp);
 

@@ -273,13 +273,25 @@ void DeviceSession::onReconnectTick()
     m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
 }
 
+DeviceSession::Confirmation DeviceSession::confirmation(const ProtoHandlerBase& handler, int iChecksumSent)
+{
+    Confirmation confirmation;
+    confirmation.sFirmwareBefore = QString::fromLatin1(handler.m_baConfigPrev.mid(kFirmwareOffset, kFirmwareLength));
+    confirmation.sFirmwareAfter = QString::fromLatin1(handler.m_baConfig.mid(kFirmwareOffset, kFirmwareLength));
+    confirmation.iReceived = handler.calcChecksum();
+    if (confirmation.iReceived == iChecksumSent)
+        confirmation.verdict = Confirmation::Confirmed;
+    else if (confirmation.sFirmwareBefore != confirmation.sFirmwareAfter)
+        confirmation.verdict = Confirmation::FirmwareChanged;
+    return confirmation;
+}
+
 void DeviceSession::confirm()
 {
     ProtoHandlerBase* pHandler = m_pHandler;
-    const QString sBefore = QString::fromLatin1(pHandler->m_baConfigPrev.mid(kFirmwareOffset, kFirmwareLength));
-    const QString sAfter = QString::fromLatin1(pHandler->m_baConfig.mid(kFirmwareOffset, kFirmwareLength));
-    const int iReceived = pHandler->calcChecksum();
-    if (iReceived == m_iChecksum) {
+    const Confirmation confirmation = DeviceSession::confirmation(*pHandler, m_iChecksum);
+    switch (confirmation.verdict) {
+    case Confirmation::Confirmed: {
         QString sNote = m_sMessage;
         if (pHandler->m_sTypeText == QLatin1String("Kestrel/Rurovizudad"))
             sNote += QLatin1Char(' ') +
@@ -288,16 +300,20 @@ void DeviceSession::confirm()
         finish(Outcome::Done, sNote.trimmed());
         return;
     }
-    if (sBefore != sAfter) {
+    case Confirmation::FirmwareChanged:
         GlobalData::log(QStringLiteral(">>INFO: firmware version was changed"));
-        finish(Outcome::Failed, windowText("Die Firmwareversion wurde geändert:\n\nVorher:  ") + sBefore +
-                                    windowText("\nJetzt: ") + sAfter);
+        finish(Outcome::Failed, windowText("Die Firmwareversion wurde geändert:\n\nVorher:  ") +
+                                    confirmation.sFirmwareBefore + windowText("\nJetzt: ") +
+                                    confirmation.sFirmwareAfter);
+        return;
+    case Confirmation::ChecksumDiffers:
+        GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram:"));
+        GlobalData::log(QStringLiteral("this->m_iChecksum = %1, protoHandler->calcChecksum() = %2")
+                            .arg(QString::number(m_iChecksum), QString::number(confirmation.iReceived)));
+        finish(Outcome::Failed,
+               windowText("Fehler beim übertragen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
         return;
     }
-    GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram:"));
-    GlobalData::log(QStringLiteral("this->m_iChecksum = %1, protoHandler->calcChecksum() = %2")
-                        .arg(QString::number(m_iChecksum), QString::number(iReceived)));
-    finish(Outcome::Failed, windowText("Fehler beim übertragen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
 }
 
 void DeviceSession::onTimeout()

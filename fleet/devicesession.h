@@ -61,6 +61,22 @@ public:
 
     static QString outcomeText(Outcome outcome);
 
+    // What the configuration read back after a write says about it.
+    struct Confirmation
+    {
+        enum Verdict
+        {
+            Confirmed,       // its checksum sum is the one sent
+            FirmwareChanged, // it differs, and so do the firmware bytes: nothing to compare
+            ChecksumDiffers
+        };
+        Verdict verdict = ChecksumDiffers;
+        QString sFirmwareBefore;
+        QString sFirmwareAfter;
+        int iReceived = 0; // checksum sum of the configuration read back
+    };
+    static Confirmation confirmation(const ProtoHandlerBase& handler, int iChecksumSent);
+
 signals:
     void finished();
 

@@ -5,6 +5,7 @@
 
 #include "appsettings.h"
 #include "datagrams.h"
+#include "devicelink.h"
 #include "exceptionlog.h"
 #include "filelogger.h"
 #include "globaldata.h"
@@ -42,11 +43,9 @@ void Lorimet::on_newDatagram()
     const bool bLog = GlobalData::instance()->logger()->isOpen();
     try {
         while (m_pSocket->hasPendingDatagrams()) {
-            QByteArray data(static_cast<int>(qMax<qint64>(m_pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
             QHostAddress sender;
             quint16 iSenderPort = 0;
-            const qint64 iRead = m_pSocket->readDatagram(data.data(), data.size(), &sender, &iSenderPort);
-            data.resize(static_cast<int>(qMax<qint64>(iRead, 0)));
+            const QByteArray data = DeviceLink::readDatagram(m_pSocket, &sender, &iSenderPort);
             const QString sIp = sender.toString();
             const QString sText = bLog || m_bAnalyze ? Protocol::datagramText(data) : QString();
 

@@ -7,6 +7,7 @@
 #include "appsettings.h"
 #include "configchanges.h"
 #include "devicelink.h"
+#include "devicesession.h"
 #include "globaldata.h"
 #include "logcategories.h"
 #include "pingworker.h"
@@ -25,8 +26,6 @@ const char kDefaultIp[] = "192.168.0.199";
 const char kIconTransfer[] = ":/Lorimet/Resources/transfer.png";
 const char kIconFailed[] = ":/Lorimet/Resources/about.png";
 const char kIconDone[] = ":/Lorimet/Resources/ok.png";
-constexpr int kFirmwareOffset = 11;
-constexpr int kFirmwareLength = 3;
 } // namespace
 
 QString Lorimet::changeList(ProtoHandlerBase* pHandler) const
@@ -219,10 +218,8 @@ void Lorimet::confirmTransfer()
     if (!pHandler)
         return;
 
-    const QString sBefore = QString::fromLatin1(pHandler->m_baConfigPrev.mid(kFirmwareOffset, kFirmwareLength));
-    const QString sAfter = QString::fromLatin1(pHandler->m_baConfig.mid(kFirmwareOffset, kFirmwareLength));
-    const int iReceived = pHandler->calcChecksum();
-    if (iReceived == m_iChecksum) {
+    const DeviceSession::Confirmation confirmation = DeviceSession::confirmation(*pHandler, m_iChecksum);
+    if (confirmation.verdict == DeviceSession::Confirmation::Confirmed) {
         ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconDone)));
         QString sText = tr("Die Konfiguration wurde erfolgreich\nin folgendes Gerät übertragen:\n\nIP-Adresse:\t") +
                         pHandler->m_sIp + tr("\nTyp:\t") + QLatin1Char('"') + pHandler->m_sTypeText + QLatin1Char('"') +
@@ -238,10 +235,10 @@ void Lorimet::confirmTransfer()
     }
 
     ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconFailed)));
-    if (sBefore != sAfter) {
+    if (confirmation.verdict == DeviceSession::Confirmation::FirmwareChanged) {
         m_pPrompt->information(this, tr("Hinweis"),
-                               tr("Die Firmwareversion wurde geändert:\n\nVorher:  ") + sBefore + tr("\nJetzt: ") +
-                                   sAfter);
+                               tr("Die Firmwareversion wurde geändert:\n\nVorher:  ") + confirmation.sFirmwareBefore +
+                                   tr("\nJetzt: ") + confirmation.sFirmwareAfter);
         GlobalData::log(QStringLiteral(">>INFO: firmware version was changed"));
         return;
     }
@@ -249,5 +246,5 @@ void Lorimet::confirmTransfer()
                         tr("Fehler beim übertragen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
     GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram:"));
     GlobalData::log(QStringLiteral("this->m_iChecksum = %1, protoHandler->calcChecksum() = %2")
-                        .arg(QString::number(m_iChecksum), QString::number(iReceived)));
+                        .arg(QString::number(m_iChecksum), QString::number(confirmation.iReceived)));
 }
