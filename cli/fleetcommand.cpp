@@ -194,11 +194,18 @@ void FleetCommand::startTargets(const QStringList& lstIps)
     }
     // The window knows every device of its search; asked first, a device already at the new
     // address joins the list here, and the address rule refuses to give it away twice.
-    QStringList lstProbe;
+    QStringList lstNewAddresses;
     for (const auto& assignment : qAsConst(m_options.m_lstAssignments)) {
-        if (assignment.first.compare(QLatin1String("LOCAL_IP"), Qt::CaseInsensitive) == 0 &&
-            ParameterRules::isDottedIpv4(assignment.second.trimmed()) && !lstIps.contains(assignment.second.trimmed()))
-            lstProbe << assignment.second.trimmed();
+        if (assignment.first.compare(QLatin1String("LOCAL_IP"), Qt::CaseInsensitive) == 0)
+            lstNewAddresses << assignment.second.trimmed();
+    }
+    // A file given to many devices leaves each its own address; given to one, it may move it.
+    if (m_options.m_command == FleetOptions::Command::Apply && lstIps.size() == 1)
+        lstNewAddresses << ConfigFile::read(m_options.m_sFile).value(QLatin1String(Protocol::Key::LocalIp)).trimmed();
+    QStringList lstProbe;
+    for (const QString& sAddress : qAsConst(lstNewAddresses)) {
+        if (ParameterRules::isDottedIpv4(sAddress) && !lstIps.contains(sAddress))
+            lstProbe << sAddress;
     }
     if (!lstProbe.isEmpty() && !m_pLink->handler(lstProbe.first())) {
         DeviceSearch::Options options;
@@ -453,7 +460,7 @@ void FleetCommand::planChanges()
             const ConfigPlan plan =
                 m_options.m_command == FleetOptions::Command::Set
                     ? ConfigPlan::forAssignments(*pHandler, m_options.m_lstAssignments, m_texts, setListed)
-                    : ConfigPlan::forFile(*pHandler, file, m_texts, setListed);
+                    : ConfigPlan::forFile(*pHandler, file, m_texts, setListed, m_lstTargets.size() > 1);
             for (const QString& sError : plan.m_lstErrors)
                 lstErrors << sIp + QStringLiteral(": ") + sError;
             if (plan.m_bIncomplete)

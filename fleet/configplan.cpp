@@ -5,6 +5,7 @@
 #include "globaldata.h"
 #include "parameterrules.h"
 #include "parametertexts.h"
+#include "protocolconstants.h"
 #include "protohandlerbase.h"
 
 #include <QCoreApplication>
@@ -109,7 +110,7 @@ ConfigPlan ConfigPlan::forAssignments(const ProtoHandlerBase& handler, const QLi
 }
 
 ConfigPlan ConfigPlan::forFile(const ProtoHandlerBase& handler, const ConfigFile& file, const ParameterTexts& texts,
-                               const QSet<QString>& setListedIps)
+                               const QSet<QString>& setListedIps, bool bKeepAddress)
 {
     ConfigPlan plan;
     plan.m_mapValues = handler.m_mapValuesRead;
@@ -150,6 +151,8 @@ ConfigPlan ConfigPlan::forFile(const ProtoHandlerBase& handler, const ConfigFile
             continue;
         }
         if (iType == ParameterRules::Fixed || iType == ParameterRules::MacAddress)
+            continue;
+        if (bKeepAddress && sKey == QLatin1String(Protocol::Key::LocalIp))
             continue;
         const ParameterRules::Context context = ruleContext(handler, sKey, plan.m_mapValues, texts, setListedIps);
         const QString sFileValue = file.value(sKey);

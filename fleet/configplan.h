@@ -24,8 +24,9 @@ public:
                                      const ParameterTexts& texts, const QSet<QString>& setListedIps);
     // A configuration file as the window imports it: identity first, then each value; fixed
     // values and the MAC address are never taken, a missing or invalid value keeps the device's.
+    // With bKeepAddress the device keeps its address too (one file for many devices).
     static ConfigPlan forFile(const ProtoHandlerBase& handler, const ConfigFile& file, const ParameterTexts& texts,
-                              const QSet<QString>& setListedIps);
+                              const QSet<QString>& setListedIps, bool bKeepAddress = false);
 
     bool isRefused() const { return !m_sRefusal.isEmpty(); }
     bool hasErrors() const { return !m_lstErrors.isEmpty(); }
