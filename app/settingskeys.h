@@ -10,6 +10,7 @@ constexpr char AnalyzeHex[] = "APPLICATION/AnalyzeHex";
 constexpr char AutoBackup[] = "APPLICATION/AUTOBACKUP";
 constexpr char Backup[] = "APPLICATION/BACKUP";
 constexpr char TestButton[] = "APPLICATION/TEST_BUTTON";
+constexpr char FirmwareButton[] = "APPLICATION/FIRMWARE_BUTTON";
 constexpr char User[] = "APPLICATION/USER";
 constexpr char Pass[] = "APPLICATION/PASS";
 constexpr char IpList[] = "SEARCH/IP_LIST";

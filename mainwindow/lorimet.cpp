@@ -128,6 +128,7 @@ void Lorimet::readSettings()
     m_bBackup = s.readBool(Backup, false);
     m_bAutoBackup = s.readBool(AutoBackup, true);
     m_bTestButton = s.readBool(TestButton, false);
+    m_bFirmwareButton = s.readBool(FirmwareButton, false);
     m_sUser = s.readString(User);
     m_sPass = s.readString(Pass);
     m_lstIpList = s.readList(IpList);
@@ -166,6 +167,7 @@ void Lorimet::writeBackSettings()
     if (m_bProductionMode)
         s.setValue(Pass, m_sPass);
     s.setValue(TestButton, m_bTestButton);
+    s.setValue(FirmwareButton, m_bFirmwareButton);
     if (!s.sync())
         GlobalData::log(QStringLiteral(">>ERR: settings could not be written to ") + s.filePath() + QLatin1Char('.'));
 }

@@ -158,6 +158,7 @@ private:
     bool m_bAutoBackup = true;
     bool m_bBackup = false;
     bool m_bTestButton = false;
+    bool m_bFirmwareButton = false;
     QString m_sUser;
     QString m_sPass;
     QStringList m_lstIpList;

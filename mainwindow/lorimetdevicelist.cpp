@@ -317,8 +317,9 @@ void Lorimet::on_twDevices_itemClicked(QTreeWidgetItem* item, int column)
     m_sCurrentIp = item->text(0);
     ui->pbReadConfig->setEnabled(true);
 
-    if (pHandler->m_mapInfo.value(QLatin1String(Protocol::InfoKey::DeviceType)) == QLatin1String("Calder"))
-        ui->pbTest->hide();
-    else
-        ui->pbTest->setVisible(m_bTestButton);
+    // The firmware check is for the Calder alone, and only where the installation asks for it.
+    const bool bCalder =
+        pHandler->m_mapInfo.value(QLatin1String(Protocol::InfoKey::DeviceType)) == QLatin1String("Calder");
+    ui->pbTest->setVisible(m_bTestButton && !bCalder);
+    ui->pbFirmwareUpdate->setVisible(m_bFirmwareButton && bCalder);
 }

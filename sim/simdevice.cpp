@@ -129,8 +129,14 @@ bool SimDevice::loadScript(const QJsonObject& script, QString* pError)
     }
     m_iScriptPort = script.value(QStringLiteral("port")).toInt();
     m_iScriptStartMs = script.value(QStringLiteral("startMs")).toInt(-1);
+    m_iScriptRepeatMs = script.value(QStringLiteral("repeatMs")).toInt(-1);
     if (m_iScriptPort < 1 || m_iScriptPort > 65535) {
         *pError = QStringLiteral("script: port 1 .. 65535");
+        return false;
+    }
+    // Zero would send the whole script again and again without a pause.
+    if (script.contains(QStringLiteral("repeatMs")) && m_iScriptRepeatMs < 1) {
+        *pError = QStringLiteral("script: repeatMs must be at least 1");
         return false;
     }
     // The device address on the control bus goes into byte 0 of every event.
@@ -329,4 +335,13 @@ void SimDevice::playScript()
         iAt += step.first;
         send(step.second, m_scriptHost, static_cast<quint16>(m_iScriptPort), iAt);
     }
+    if (m_iScriptRepeatMs < 1)
+        return;
+    // One timer, so another "play" restarts the loop instead of adding a second one.
+    if (!m_pRepeatTimer) {
+        m_pRepeatTimer = new QTimer(this);
+        m_pRepeatTimer->setSingleShot(true);
+        connect(m_pRepeatTimer, &QTimer::timeout, this, &SimDevice::playScript);
+    }
+    m_pRepeatTimer->start(iAt + m_iScriptRepeatMs);
 }

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 
+class QTimer;
 class QUdpSocket;
 class SimRecorder;
 
@@ -84,5 +85,7 @@ private:
     QHostAddress m_scriptHost;
     int m_iScriptPort = 0;
     int m_iScriptStartMs = -1;
+    int m_iScriptRepeatMs = -1;
+    QTimer* m_pRepeatTimer = nullptr;
     QList<QPair<int, QByteArray>> m_lstScript;
 };

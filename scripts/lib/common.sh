@@ -3,10 +3,16 @@
 LORIMET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 LORIMET_BUILD=${LORIMET_BUILD:-$LORIMET_ROOT/build}
 
+# With --demo also the lines marked "demo:" in packages.txt, which only the demo needs.
 lorimet_ensure_packages() {
-    local missing=() pkg
+    local missing=() pkg demo=0
+    [ "${1:-}" = --demo ] && demo=1
     while read -r pkg; do
         pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+        if [ "${pkg#demo:}" != "$pkg" ]; then
+            [ "$demo" = 1 ] || continue
+            pkg=${pkg#demo:}
+        fi
         [ -n "$pkg" ] || continue
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done < "$LORIMET_ROOT/scripts/packages.txt"

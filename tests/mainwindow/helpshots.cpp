@@ -58,9 +58,13 @@ QTreeWidgetItem* findRow(QTreeWidget* pTree, const QString& sText)
 void click(QTreeWidget* pTree, QTreeWidgetItem* pRow)
 {
     pTree->scrollToItem(pRow);
-    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, {}, pTree->visualItemRect(pRow).center());
-    // The click scrolls the current cell into view; the shot shows the list from its first column.
-    QTest::qWait(100);
+    // On the address, as a technician clicks it: the middle of the whole row lies in the description,
+    // which would become the current cell and pull the list sideways.
+    const int iX = pTree->columnViewportPosition(0) + pTree->columnWidth(0) / 2;
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, {}, QPoint(iX, pTree->visualItemRect(pRow).center().y()));
+    // The view scrolls to the current cell only a double-click interval after the press; the shot
+    // shows the list from its first column.
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
     pTree->horizontalScrollBar()->setValue(0);
 }
 } // namespace

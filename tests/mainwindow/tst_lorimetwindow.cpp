@@ -209,6 +209,7 @@ void tst_LorimetWindow::writeBackOnClose()
     const QStringList lstExpected{
         QStringLiteral("[APPLICATION]"),
         QStringLiteral("AUTOBACKUP=true"),
+        QStringLiteral("FIRMWARE_BUTTON=false"),
         QStringLiteral("TEST_BUTTON=false"),
         QStringLiteral("[CONNECT]"),
         QStringLiteral("ACK_TIMEOUT=5000"),

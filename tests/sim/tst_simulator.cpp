@@ -31,7 +31,9 @@ const char* const pSite = R"({
           "script": { "host": "192.168.0.10", "port": 7100,
                       "steps": [ { "button": 62 }, { "waitMs": 20, "joystick": [3, -2] }, { "bytes": "8300" } ] } },
         { "type": "MRL", "ip": "192.168.0.55", "hw": "2", "sw": "1.12", "description": "PoE",
-          "protocol": "SERIAL_MASTER", "uart": "7E1", "baud": 9600 },
+          "protocol": "SERIAL_MASTER", "uart": "7E1", "baud": 9600,
+          "script": { "host": "192.168.0.10", "port": 7101, "repeatMs": 150,
+                      "steps": [ { "button": 59 }, { "waitMs": 30, "joystick": [1, 1] } ] } },
         { "type": "WXF", "ip": "192.168.0.56", "hw": "2", "sw": "1.05", "description": "Gesperrt", "readOnly": true },
         { "type": "DNM", "ip": "192.168.0.57", "hw": "2", "sw": "020100KV", "description": "Busy",
           "behaviour": { "write": "refuse", "refusal": "(err)BUSY" } },
@@ -112,6 +114,7 @@ private slots:
     void requestByHardwareAddress();
     void recordFile();
     void keyboardScriptAndEcho();
+    void keyboardScriptRepeats();
 
 private:
     QList<QNetworkDatagram> exchange(const QByteArray& ba, const QString& sTo, int iWaitMs = 400);
@@ -490,6 +493,58 @@ void TestSimulator::keyboardScriptAndEcho()
         }
         return false;
     }());
+}
+
+void TestSimulator::keyboardScriptRepeats()
+{
+    QUdpSocket tester;
+    QVERIFY(tester.bind(QHostAddress::AnyIPv4, 7101));
+    const auto isButton = [](const QByteArray& ba) {
+        return ba.size() == 2 && (at(ba, 0) & 0xE0) == 0x80 && at(ba, 1) == 0x3B;
+    };
+    // Arrival times of the first step of each round (the button), in ms since the first play.
+    QElapsedTimer clock;
+    QList<qint64> lstRounds;
+    QByteArray baLast;
+    const auto collect = [&](int iRounds) {
+        const int iWanted = lstRounds.size() + iRounds;
+        QElapsedTimer timer;
+        timer.start();
+        while (lstRounds.size() < iWanted && timer.elapsed() < 3000) {
+            tester.waitForReadyRead(10);
+            while (tester.hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = tester.receiveDatagram();
+                QCOMPARE(datagram.senderAddress(), QHostAddress(QStringLiteral("192.168.0.55")));
+                // Each round is the whole script in its order.
+                if (isButton(datagram.data())) {
+                    QVERIFY(!isButton(baLast));
+                    lstRounds << clock.elapsed();
+                }
+                baLast = datagram.data();
+            }
+        }
+    };
+    // Gaps between rounds: the script's 30 ms plus the pause of 150 ms after its last step.
+    const auto checkGaps = [&](int iFrom) {
+        for (int i = iFrom + 1; i < lstRounds.size(); ++i) {
+            const qint64 iGap = lstRounds.at(i) - lstRounds.at(i - 1);
+            QVERIFY2(iGap >= 170 && iGap < 1000, qPrintable(QString::number(iGap)));
+        }
+    };
+
+    clock.start();
+    QVERIFY(m_site.command(QStringLiteral("play 192.168.0.55")));
+    collect(4);
+    QCOMPARE(lstRounds.size(), 4);
+    checkGaps(0);
+
+    // Playing again in the middle starts the loop over; it does not run a second one beside it.
+    QTest::qWait(60);
+    QVERIFY(m_site.command(QStringLiteral("play 192.168.0.55")));
+    const int iRestart = lstRounds.size();
+    collect(5);
+    QCOMPARE(lstRounds.size(), iRestart + 5);
+    checkGaps(iRestart);
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)

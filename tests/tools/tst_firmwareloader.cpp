@@ -40,6 +40,8 @@ private slots:
     void refusals();
     void englishTitles();
     void openedFromWindow();
+    void buttonFollowsSetting_data();
+    void buttonFollowsSetting();
 
 private:
     // Chooses sPath (empty: Cancel) in a fresh click of pbSelect.
@@ -204,6 +206,49 @@ void tst_FirmwareLoader::openedFromWindow()
     QCOMPARE(lstLines.size(), 6);
     QCOMPARE(lstLines.at(2), QStringLiteral("Id=ABCD"));
     QCOMPARE(promptKinds().last(), QStringLiteral("open"));
+}
+
+void tst_FirmwareLoader::buttonFollowsSetting_data()
+{
+    // Selected one after another: the Calder, the Kestrel keyboard, the Calder again.
+    QTest::addColumn<QByteArray>("baApplication");
+    QTest::addColumn<QList<bool>>("lstFirmwareShown");
+    QTest::addColumn<QList<bool>>("lstTestShown");
+    QTest::newRow("default") << QByteArray() << QList<bool>{false, false, false} << QList<bool>{false, false, false};
+    QTest::newRow("firmware button on") << QByteArray("FIRMWARE_BUTTON=true\n") << QList<bool>{true, false, true}
+                                        << QList<bool>{false, false, false};
+    QTest::newRow("both buttons on") << QByteArray("firmware_button=1\nTEST_BUTTON=true\n")
+                                     << QList<bool>{true, false, true} << QList<bool>{false, true, false};
+    QTest::newRow("firmware button off") << QByteArray("FIRMWARE_BUTTON=false\nTEST_BUTTON=true\n")
+                                         << QList<bool>{false, false, false} << QList<bool>{false, true, false};
+}
+
+void tst_FirmwareLoader::buttonFollowsSetting()
+{
+    QFETCH(QByteArray, baApplication);
+    QFETCH(QList<bool>, lstFirmwareShown);
+    QFETCH(QList<bool>, lstTestShown);
+    TestSite site;
+    const QStringList lstIps{QStringLiteral("192.168.0.21"), QStringLiteral("192.168.0.31"),
+                             QStringLiteral("192.168.0.21")};
+    QVERIFY(openDevice(site, "demo.json", lstIps.at(0), "[APPLICATION]\n" + baApplication + kSettings));
+    auto* pFirmware = widget<QPushButton>("pbFirmwareUpdate");
+    auto* pTest = widget<QPushButton>("pbTest");
+    for (int i = 0; i < lstIps.size(); ++i) {
+        QVERIFY(selectDevice(lstIps.at(i)));
+        QCOMPARE(!pFirmware->isHidden(), lstFirmwareShown.at(i));
+        QCOMPARE(!pTest->isHidden(), lstTestShown.at(i));
+    }
+    // Shown, it is still enabled only once a Calder configuration was read.
+    QVERIFY(!pFirmware->isEnabled());
+    QVERIFY(readConfig());
+    QVERIFY(pFirmware->isEnabled());
+
+    QVERIFY(m_pWindow->close());
+    // Written back under the key's own spelling in the file.
+    const QByteArray baWritten = readFile(filePath(QStringLiteral("settings.ini"))).toLower();
+    const QByteArray baLine = lstFirmwareShown.at(0) ? "firmware_button=true" : "firmware_button=false";
+    QVERIFY2(baWritten.contains(baLine), baWritten.constData());
 }
 
 QTEST_MAIN(tst_FirmwareLoader)
