@@ -11,12 +11,17 @@
 #include "protohandlerbase.h"
 #include "protohandlerfabr.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QUdpSocket>
 
 namespace {
 // A large site answers a broadcast all at once; the platform's default buffer would drop replies.
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+// A site that answers as fast as it is read would keep one readyRead going for the whole fleet,
+// with every timer (the sessions' time-outs) held up behind it: a slice ends after this long, and
+// what is still pending comes with the next readyRead.
+constexpr qint64 kReceiveSliceNs = 1000 * 1000;
 } // namespace
 
 DeviceLink::DeviceLink(QObject* pParent) : QObject(pParent)
@@ -97,9 +102,11 @@ void DeviceLink::logSent(const QString& sWhat, const QByteArray& baSent, const Q
 
 void DeviceLink::readPending()
 {
+    QElapsedTimer slice;
+    slice.start();
     const bool bLog = GlobalData::instance()->logger()->isOpen();
     try {
-        while (m_pSocket->hasPendingDatagrams()) {
+        while (m_pSocket->hasPendingDatagrams() && slice.nsecsElapsed() < kReceiveSliceNs) {
             QHostAddress sender;
             quint16 iSenderPort = 0;
             const QByteArray data = readDatagram(m_pSocket, &sender, &iSenderPort);

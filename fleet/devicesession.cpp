@@ -31,6 +31,8 @@ DeviceSession::DeviceSession(DeviceLink* pLink, const QString& sIp, const Timing
       m_pReconnectTimer(new QTimer(this))
 {
     m_pTimer->setSingleShot(true);
+    // It also times the second identification request, which goes out as exactly as the window's.
+    m_pTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pTimer, &QTimer::timeout, this, &DeviceSession::onTimeout);
     connect(m_pReconnectTimer, &QTimer::timeout, this, &DeviceSession::onReconnectTick);
 }
@@ -88,9 +90,12 @@ void DeviceSession::identifyNext()
     if (m_iIdentifyStep == 0) {
         m_pLink->send(Protocol::identificationRequest(), m_sIp);
         m_iIdentifyStep = 1;
-        QTimer::singleShot(kSecondRequestDelayMs, this, &DeviceSession::identifyNext);
+        // On the session's own timer, stopped by the reply: a timer left running for each device
+        // slows every timer start and stop of the process on a large site.
+        m_pTimer->start(kSecondRequestDelayMs);
         return;
     }
+    m_iIdentifyStep = 2;
     m_pLink->send(Protocol::identificationRequestUnicast(), m_sIp);
     m_pTimer->start(m_timing.iIdentifyMs);
 }
@@ -320,6 +325,10 @@ void DeviceSession::onTimeout()
 {
     switch (m_stage) {
     case Stage::Identifying:
+        if (m_iIdentifyStep == 1) {
+            identifyNext();
+            return;
+        }
         disconnect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
         finish(Outcome::NoAnswer, QStringLiteral("no identification reply"));
         return;

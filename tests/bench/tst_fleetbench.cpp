@@ -1,0 +1,533 @@
+// The command line's two paths through a large site, each against a bare reader of the same
+// datagrams from the same simulated site, in the same run: the search (identification replies
+// becoming handlers in DeviceLink) and the fleet read (DeviceSession fetching configurations a
+// bounded number at a time). Figures are ratios to the bare reader, never absolute times.
+//
+// ctest runs 100 devices, three rounds, and fails on a ratio only far beyond any loaded machine.
+// By hand, with larger figures:
+//   export LORIMET_BUILD_DIR=$PWD/build LORIMET_SOURCE_DIR=$PWD
+//   LORIMET_BENCH_DEVICES=3000 LORIMET_BENCH_ROUNDS=5 scripts/site run -- build/tst_fleetbench
+// Figures are medians over the rounds; LORIMET_BENCH_VERBOSE lists the longest blocks.
+#include "datagrams.h"
+#include "devicelink.h"
+#include "devicesearch.h"
+#include "devicesession.h"
+#include "protohandlerbase.h"
+#include "testnetwork.h"
+#include "testsite.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <functional>
+
+#include <time.h>
+
+namespace {
+const QHostAddress kHost(QStringLiteral("192.168.0.10"));
+const QHostAddress kSubnetBroadcast(QStringLiteral("192.168.0.255"));
+constexpr quint16 kPort = 9000;
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+constexpr int kSettleMs = 500;
+// Far above what a loaded machine gives at the ctest size: only a path that has gone wrong
+// (a per-datagram cost that grows with the site, a lost reply waited out) gets there.
+constexpr double kRatioLimit = 20.0;
+
+qint64 clockNs(clockid_t iClock)
+{
+    timespec ts{};
+    clock_gettime(iClock, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+qint64 nowNs()
+{
+    return clockNs(CLOCK_MONOTONIC);
+}
+
+// The simulator runs in a process of its own: this is the link's work alone, which waiting
+// for a slow site would hide in the elapsed time.
+qint64 cpuNs()
+{
+    return clockNs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double ms(qint64 iNs)
+{
+    return double(iNs) / 1e6;
+}
+
+// Every event the loop hands out at the top level is a stretch in which nothing else runs:
+// a timer, a progress line or a second socket of the same process waits that long.
+class BlockProbe : public QCoreApplication
+{
+public:
+    using QCoreApplication::QCoreApplication;
+
+    bool notify(QObject* pReceiver, QEvent* pEvent) override
+    {
+        if (m_iDepth > 0 || !m_bRecording)
+            return nested(pReceiver, pEvent);
+        // Receiver and event may be gone afterwards (a single-shot timer deletes itself).
+        const QEvent::Type type = pEvent->type();
+        const char* pClass = pReceiver->metaObject()->className();
+        const qint64 iStart = nowNs();
+        const bool bResult = nested(pReceiver, pEvent);
+        const qint64 iLength = nowNs() - iStart;
+        if (iLength > 20000)
+            m_lstBlocks.append({iStart, iLength, type, pClass});
+        return bResult;
+    }
+
+    void record(bool bOn)
+    {
+        if (bOn)
+            m_lstBlocks.clear();
+        m_bRecording = bOn;
+    }
+
+    // Longest block that began within [iFromNs, iToNs).
+    qint64 longest(qint64 iFromNs, qint64 iToNs) const
+    {
+        qint64 iLongest = 0;
+        for (const Block& block : m_lstBlocks) {
+            if (block.iStartNs >= iFromNs && block.iStartNs < iToNs)
+                iLongest = qMax(iLongest, block.iLengthNs);
+        }
+        return iLongest;
+    }
+
+    QStringList longestBlocks(int iCount) const
+    {
+        QList<Block> lst = m_lstBlocks;
+        std::sort(lst.begin(), lst.end(), [](const Block& a, const Block& b) { return a.iLengthNs > b.iLengthNs; });
+        QStringList lstText;
+        for (const Block& block : lst.mid(0, iCount))
+            lstText << QString::asprintf("%.2f ms event %d to %s", ms(block.iLengthNs), int(block.type), block.pClass);
+        return lstText;
+    }
+
+private:
+    bool nested(QObject* pReceiver, QEvent* pEvent)
+    {
+        ++m_iDepth;
+        const bool bResult = QCoreApplication::notify(pReceiver, pEvent);
+        --m_iDepth;
+        return bResult;
+    }
+
+    struct Block
+    {
+        qint64 iStartNs;
+        qint64 iLengthNs;
+        QEvent::Type type;
+        const char* pClass;
+    };
+    int m_iDepth = 0;
+    bool m_bRecording = false;
+    QList<Block> m_lstBlocks;
+};
+
+BlockProbe* probe()
+{
+    return static_cast<BlockProbe*>(QCoreApplication::instance());
+}
+
+void runLoopFor(qint64 iUntilNs)
+{
+    const qint64 iLeftMs = (iUntilNs - nowNs()) / 1000000;
+    if (iLeftMs <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(iLeftMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs pLoop until something quits it, or until the deadline (false then). Nothing polls in
+// between: a polling wait would be measured as the link's CPU.
+bool runLoop(QEventLoop* pLoop, int iTimeoutMs)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, pLoop, [pLoop]() { pLoop->exit(1); });
+    deadline.start(iTimeoutMs);
+    return pLoop->exec() == 0;
+}
+
+struct Figures
+{
+    qint64 iAllNs = -1; // until the last of the N devices was found or read
+    qint64 iCpuNs = 0;
+    qint64 iBlockNs = 0;
+    qint64 iSecondPassBlockNs = 0; // search only: the replies to "(CB)(ID:?)", every device known
+};
+
+qint64 medianOf(const QList<Figures>& lstFigures, qint64 Figures::*pField)
+{
+    QList<qint64> lst;
+    for (const Figures& figures : lstFigures)
+        lst << figures.*pField;
+    std::sort(lst.begin(), lst.end());
+    return lst.at(lst.size() / 2);
+}
+
+// The median of the rounds' own ratios: a round's pair met the same load of the machine.
+double medianRatio(const QList<Figures>& lstPath, const QList<Figures>& lstBare, qint64 Figures::*pField)
+{
+    QList<double> lst;
+    for (int i = 0; i < lstPath.size(); ++i)
+        lst << double(lstPath.at(i).*pField) / double(qMax<qint64>(lstBare.at(i).*pField, 1));
+    std::sort(lst.begin(), lst.end());
+    return lst.at(lst.size() / 2);
+}
+
+// Half I/O boxes, a quarter keyboards, a quarter matrices, in three address ranges: the handlers
+// of three families.
+QByteArray siteJson(int iDevices)
+{
+    const int iBoxes = (iDevices + 1) / 2;
+    const int iKeyboards = iDevices / 4;
+    const int iMatrices = iDevices - iBoxes - iKeyboards;
+    QByteArray baGenerate;
+    const auto add = [&baGenerate](int iCount, const char* pType, const char* pIp, const char* pSw) {
+        if (iCount == 0)
+            return;
+        if (!baGenerate.isEmpty())
+            baGenerate += ',';
+        baGenerate += QByteArray("{\"count\": ") + QByteArray::number(iCount) + ", \"type\": \"" + pType +
+                      "\", \"ip\": \"" + pIp + "\", \"hw\": \"2\", \"sw\": \"" + pSw +
+                      "\", \"description\": \"Gerät %n\"}";
+    };
+    add(iBoxes, "WXF", "192.168.1.1", "1.05");
+    add(iKeyboards, "ZIZ", "192.168.20.1", "2.00");
+    add(iMatrices, "Calder", "192.168.40.1", "010203ST");
+    return "{\"replySpreadMs\": 0, \"defaults\": {\"mask\": \"255.255.0.0\", \"gateway\": \"192.168.0.1\"}, "
+           "\"generate\": [" +
+           baGenerate + "]}";
+}
+
+QSet<QString> toSet(const QStringList& lst)
+{
+    return QSet<QString>(lst.cbegin(), lst.cend());
+}
+} // namespace
+
+class tst_FleetBench : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void search();
+    void read_data();
+    void read();
+
+private:
+    void bareSearch(Figures* pFigures);
+    void linkSearch(Figures* pFigures);
+    void bareRead(int iBound, Figures* pFigures);
+    void sessionRead(int iBound, bool bSearchFirst, Figures* pFigures);
+    bool searchInto(DeviceLink* pLink);
+    void report(const char* pWhat, const QList<Figures>& lstPath, const QList<Figures>& lstBare);
+
+    int m_iDevices = 100;
+    int m_iRounds = 3;
+    TestSite m_site;
+    QStringList m_lstDevices; // every device the site has, as the bare search heard them
+};
+
+void tst_FleetBench::initTestCase()
+{
+    TestNetwork::requirePrivateSite();
+    bool bOk = false;
+    const int iDevices = qEnvironmentVariableIntValue("LORIMET_BENCH_DEVICES", &bOk);
+    if (bOk && iDevices > 0)
+        m_iDevices = iDevices;
+    const int iRounds = qEnvironmentVariableIntValue("LORIMET_BENCH_ROUNDS", &bOk);
+    if (bOk && iRounds > 0)
+        m_iRounds = iRounds;
+    // One site for every row: adding and removing thousands of addresses takes longer than the rows.
+    QVERIFY2(m_site.start(siteJson(m_iDevices), 180000), qPrintable(m_site.errorString()));
+}
+
+void tst_FleetBench::report(const char* pWhat, const QList<Figures>& lstPath, const QList<Figures>& lstBare)
+{
+    const double dRatio = medianRatio(lstPath, lstBare, &Figures::iAllNs);
+    qInfo().noquote() << QString::asprintf(
+        "N=%d, %s (median of %d): all after %.1f ms, bare reader %.1f ms, ratio %.2f; CPU %.1f ms vs %.1f ms, "
+        "ratio %.2f; longest block %.2f ms (bare %.2f ms)",
+        m_iDevices, pWhat, m_iRounds, ms(medianOf(lstPath, &Figures::iAllNs)), ms(medianOf(lstBare, &Figures::iAllNs)),
+        dRatio, ms(medianOf(lstPath, &Figures::iCpuNs)), ms(medianOf(lstBare, &Figures::iCpuNs)),
+        medianRatio(lstPath, lstBare, &Figures::iCpuNs), ms(medianOf(lstPath, &Figures::iBlockNs)),
+        ms(medianOf(lstBare, &Figures::iBlockNs)));
+    if (qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE"))
+        qInfo().noquote() << probe()->longestBlocks(8).join(QLatin1String("\n"));
+    QVERIFY2(dRatio < kRatioLimit, qPrintable(QStringLiteral("ratio %1").arg(dRatio)));
+}
+
+// Both broadcast passes, as DeviceSearch sends them, rounds taking turns with the bare reader.
+void tst_FleetBench::search()
+{
+    QList<Figures> lstBare;
+    QList<Figures> lstLink;
+    for (int i = 0; i < m_iRounds; ++i) {
+        lstBare << Figures();
+        bareSearch(&lstBare.last());
+        if (QTest::currentTestFailed())
+            return;
+        lstLink << Figures();
+        linkSearch(&lstLink.last());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    report("search", lstLink, lstBare);
+    qInfo().noquote() << QString::asprintf("N=%d, search, second pass: longest block %.2f ms (bare %.2f ms)",
+                                           m_iDevices, ms(medianOf(lstLink, &Figures::iSecondPassBlockNs)),
+                                           ms(medianOf(lstBare, &Figures::iSecondPassBlockNs)));
+}
+
+// What any program must do at least: read and parse every identification reply of both passes.
+void tst_FleetBench::bareSearch(Figures* pFigures)
+{
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::AnyIPv4, kPort, QAbstractSocket::DontShareAddress));
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    QSet<QString> setSenders;
+    qint64 iStartNs = 0;
+    connect(&socket, &QUdpSocket::readyRead, this, [&]() {
+        while (socket.hasPendingDatagrams()) {
+            QByteArray ba(int(qMax<qint64>(socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 iPort = 0;
+            ba.resize(int(qMax<qint64>(socket.readDatagram(ba.data(), ba.size(), &sender, &iPort), 0)));
+            Protocol::IdentificationReply reply;
+            if (sender == kHost || !Protocol::parseIdentificationReply(ba, &reply))
+                continue;
+            setSenders.insert(sender.toString());
+            if (pFigures->iAllNs < 0 && setSenders.size() == m_iDevices)
+                pFigures->iAllNs = nowNs() - iStartNs;
+        }
+    });
+
+    probe()->record(true);
+    const qint64 iCpuStart = cpuNs();
+    iStartNs = nowNs();
+    socket.writeDatagram(Protocol::identificationRequest(), kSubnetBroadcast, kPort);
+    QTimer::singleShot(DeviceSearch::kSecondPassDelayMs, Qt::PreciseTimer, &socket, [&socket]() {
+        socket.writeDatagram(Protocol::identificationRequestBroadcast(), kSubnetBroadcast, kPort);
+    });
+    runLoopFor(iStartNs + qint64(DeviceSearch::kSecondPassDelayMs + kSettleMs) * 1000000);
+    pFigures->iCpuNs = cpuNs() - iCpuStart;
+    probe()->record(false);
+    const qint64 iPassTwoNs = iStartNs + qint64(DeviceSearch::kSecondPassDelayMs) * 1000000;
+    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
+    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+    QVERIFY2(pFigures->iAllNs > 0,
+             qPrintable(QStringLiteral("bare reader heard %1 of %2 devices").arg(setSenders.size()).arg(m_iDevices)));
+    if (m_lstDevices.isEmpty()) {
+        m_lstDevices = setSenders.values();
+        std::sort(m_lstDevices.begin(), m_lstDevices.end(), [](const QString& a, const QString& b) {
+            return QHostAddress(a).toIPv4Address() < QHostAddress(b).toIPv4Address();
+        });
+    }
+}
+
+// The search of lorimet-cli: DeviceSearch on a DeviceLink, until the link holds all N handlers.
+void tst_FleetBench::linkSearch(Figures* pFigures)
+{
+    DeviceLink link;
+    QString sError;
+    QVERIFY2(link.bind(&sError), qPrintable(sError));
+    qint64 iStartNs = 0;
+    connect(&link, &DeviceLink::deviceFound, this, [&]() {
+        if (pFigures->iAllNs < 0 && link.addresses().size() == m_iDevices)
+            pFigures->iAllNs = nowNs() - iStartNs;
+    });
+    DeviceSearch::Options options;
+    options.iSettleMs = kSettleMs;
+    DeviceSearch search(&link, options);
+
+    probe()->record(true);
+    const qint64 iCpuStart = cpuNs();
+    iStartNs = nowNs();
+    QEventLoop loop;
+    connect(&search, &DeviceSearch::finished, &loop, &QEventLoop::quit);
+    search.start();
+    QVERIFY(runLoop(&loop, 30000));
+    pFigures->iCpuNs = cpuNs() - iCpuStart;
+    probe()->record(false);
+    const qint64 iPassTwoNs = iStartNs + qint64(DeviceSearch::kSecondPassDelayMs) * 1000000;
+    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
+    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+
+    QVERIFY2(pFigures->iAllNs > 0,
+             qPrintable(QStringLiteral("link holds %1 of %2 devices").arg(link.addresses().size()).arg(m_iDevices)));
+    QCOMPARE(link.addresses().size(), m_iDevices);
+    QCOMPARE(toSet(link.addresses()), toSet(m_lstDevices));
+    for (const QString& sIp : link.addresses())
+        QVERIFY2(link.handler(sIp) && link.handler(sIp)->m_sIp == sIp, qPrintable(sIp));
+}
+
+void tst_FleetBench::read_data()
+{
+    QTest::addColumn<int>("iBound");
+    QTest::addColumn<bool>("bSearchFirst");
+    // read --from-search: every handler is there, each session asks "(CF:?)" at once.
+    QTest::newRow("found devices, 8 in flight") << 8 << true;
+    QTest::newRow("found devices, 64 in flight") << 64 << true;
+    // read IP…: each session identifies its device before the request, one more round trip.
+    QTest::newRow("named devices, 8 in flight") << 8 << false;
+}
+
+void tst_FleetBench::read()
+{
+    QFETCH(int, iBound);
+    QFETCH(bool, bSearchFirst);
+    if (m_lstDevices.isEmpty()) {
+        Figures figures;
+        bareSearch(&figures);
+        QVERIFY(!QTest::currentTestFailed());
+    }
+    QList<Figures> lstBare;
+    QList<Figures> lstSession;
+    for (int i = 0; i < m_iRounds; ++i) {
+        lstBare << Figures();
+        bareRead(iBound, &lstBare.last());
+        if (QTest::currentTestFailed())
+            return;
+        lstSession << Figures();
+        sessionRead(iBound, bSearchFirst, &lstSession.last());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    report(QTest::currentDataTag(), lstSession, lstBare);
+}
+
+// "(CF:?)" to every device, iBound at a time, each slot free again with its device's reply.
+void tst_FleetBench::bareRead(int iBound, Figures* pFigures)
+{
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::AnyIPv4, kPort, QAbstractSocket::DontShareAddress));
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    QStringList lstQueue = m_lstDevices;
+    QSet<QString> setInFlight;
+    int iRead = 0;
+    const QByteArray baRequest = Protocol::configRequest();
+    const auto launch = [&]() {
+        while (setInFlight.size() < iBound && !lstQueue.isEmpty()) {
+            const QString sIp = lstQueue.takeFirst();
+            setInFlight.insert(sIp);
+            socket.writeDatagram(baRequest, QHostAddress(sIp), kPort);
+        }
+    };
+    qint64 iStartNs = 0;
+    QEventLoop loop;
+    connect(&socket, &QUdpSocket::readyRead, this, [&]() {
+        while (socket.hasPendingDatagrams()) {
+            QByteArray ba(int(qMax<qint64>(socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 iPort = 0;
+            ba.resize(int(qMax<qint64>(socket.readDatagram(ba.data(), ba.size(), &sender, &iPort), 0)));
+            if (!Protocol::isConfigDatagram(Protocol::removeMarkers(ba).baPayload) ||
+                !setInFlight.remove(sender.toString()))
+                continue;
+            ++iRead;
+            if (iRead == m_lstDevices.size()) {
+                pFigures->iAllNs = nowNs() - iStartNs;
+                loop.quit();
+            }
+            launch();
+        }
+    });
+
+    probe()->record(true);
+    const qint64 iCpuStart = cpuNs();
+    iStartNs = nowNs();
+    launch();
+    const bool bAll = runLoop(&loop, 60000);
+    pFigures->iCpuNs = cpuNs() - iCpuStart;
+    probe()->record(false);
+    pFigures->iBlockNs = probe()->longest(iStartNs, nowNs());
+    QVERIFY2(bAll, qPrintable(QStringLiteral("bare reader read %1 of %2 devices").arg(iRead).arg(m_lstDevices.size())));
+}
+
+// The read of lorimet-cli: a DeviceSession for every device, made at once, iBound of them
+// fetching at a time, the next one started when one finishes.
+void tst_FleetBench::sessionRead(int iBound, bool bSearchFirst, Figures* pFigures)
+{
+    DeviceLink link;
+    QString sError;
+    QVERIFY2(link.bind(&sError), qPrintable(sError));
+    if (bSearchFirst)
+        QVERIFY(searchInto(&link));
+
+    probe()->record(true);
+    const qint64 iCpuStart = cpuNs();
+    const qint64 iStartNs = nowNs();
+    QObject owner;
+    QList<DeviceSession*> lstSessions;
+    for (const QString& sIp : qAsConst(m_lstDevices))
+        lstSessions << new DeviceSession(&link, sIp, DeviceSession::Timing(), &owner);
+    int iNext = 0;
+    int iRunning = 0;
+    int iFinished = 0;
+    QEventLoop loop;
+    std::function<void()> launch = [&]() {
+        while (iRunning < iBound && iNext < lstSessions.size()) {
+            DeviceSession* pSession = lstSessions.at(iNext++);
+            ++iRunning;
+            pSession->fetch();
+        }
+    };
+    for (DeviceSession* pSession : qAsConst(lstSessions)) {
+        connect(pSession, &DeviceSession::finished, this, [&]() {
+            --iRunning;
+            if (++iFinished == lstSessions.size()) {
+                pFigures->iAllNs = nowNs() - iStartNs;
+                loop.quit();
+            }
+            // As lorimet-cli does: the next device starts inside the finished one's signal.
+            launch();
+        });
+    }
+    launch();
+    const bool bAll = runLoop(&loop, 120000);
+    pFigures->iCpuNs = cpuNs() - iCpuStart;
+    probe()->record(false);
+    pFigures->iBlockNs = probe()->longest(iStartNs, nowNs());
+    QVERIFY2(bAll, qPrintable(QStringLiteral("%1 of %2 sessions finished").arg(iFinished).arg(lstSessions.size())));
+    for (const DeviceSession* pSession : qAsConst(lstSessions)) {
+        QVERIFY2(pSession->outcome() == DeviceSession::Outcome::Pending && pSession->hasConfig(),
+                 qPrintable(pSession->ip() + QLatin1Char(' ') + DeviceSession::outcomeText(pSession->outcome()) +
+                            QLatin1Char(' ') + pSession->message()));
+    }
+}
+
+// The search before a read --from-search; not measured.
+bool tst_FleetBench::searchInto(DeviceLink* pLink)
+{
+    DeviceSearch::Options options;
+    options.iSettleMs = kSettleMs;
+    DeviceSearch search(pLink, options);
+    QEventLoop loop;
+    connect(&search, &DeviceSearch::finished, &loop, &QEventLoop::quit);
+    search.start();
+    return runLoop(&loop, 30000) && pLink->addresses().size() == m_lstDevices.size();
+}
+
+int main(int argc, char** argv)
+{
+    // Debug lines on the terminal would be measured along with the link.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    BlockProbe app(argc, argv);
+    tst_FleetBench test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fleetbench.moc"
