@@ -8,6 +8,7 @@
 //   LORIMET_BENCH_DEVICES=3000 LORIMET_BENCH_ROUNDS=5 scripts/site run -- build/tst_devicelistbench
 //       "replies:all at once"
 // Figures are medians over the rounds; LORIMET_BENCH_VERBOSE lists the longest blocks.
+#include "benchprobe.h"
 #include "lorimet.h"
 #include "testnetwork.h"
 #include "testsite.h"
@@ -33,128 +34,14 @@
 #include <time.h>
 
 namespace {
+using namespace Bench;
+using Probe = BlockProbe<QApplication>;
 const QHostAddress kHost(QStringLiteral("192.168.0.10"));
 const QHostAddress kSubnetBroadcast(QStringLiteral("192.168.0.255"));
 constexpr quint16 kPort = 9000;
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 constexpr int kPassGapMs = 1000;
 constexpr int kSettleMs = 500;
-
-qint64 clockNs(clockid_t iClock)
-{
-    timespec ts{};
-    clock_gettime(iClock, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-qint64 nowNs()
-{
-    return clockNs(CLOCK_MONOTONIC);
-}
-
-double ms(qint64 iNs)
-{
-    return double(iNs) / 1e6;
-}
-
-// Every event the loop hands out at the top level is a stretch in which nothing else runs:
-// the longest of them is the longest a click would have to wait.
-class BlockProbe : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* pReceiver, QEvent* pEvent) override
-    {
-        // Only the GUI thread's events block the window (the ping monitor has a thread of its own).
-        if (QThread::currentThread() != thread())
-            return QApplication::notify(pReceiver, pEvent);
-        if (m_iDepth > 0 || !m_bRecording)
-            return nested(pReceiver, pEvent);
-        // Receiver and event may be gone afterwards (a single-shot timer deletes itself).
-        const QEvent::Type type = pEvent->type();
-        const char* pClass = pReceiver->metaObject()->className();
-        const qint64 iStart = nowNs();
-        const bool bResult = nested(pReceiver, pEvent);
-        const qint64 iLength = nowNs() - iStart;
-        if (iLength > 20000)
-            m_lstBlocks.append({iStart, iLength, type, pClass});
-        return bResult;
-    }
-
-    void record(bool bOn)
-    {
-        if (bOn)
-            m_lstBlocks.clear();
-        m_bRecording = bOn;
-    }
-
-    // Longest block that began within [iFromNs, iToNs).
-    qint64 longest(qint64 iFromNs, qint64 iToNs) const
-    {
-        qint64 iLongest = 0;
-        for (const Block& block : m_lstBlocks) {
-            if (block.iStartNs >= iFromNs && block.iStartNs < iToNs)
-                iLongest = qMax(iLongest, block.iLengthNs);
-        }
-        return iLongest;
-    }
-
-    // The longest blocks with what they were, for LORIMET_BENCH_VERBOSE.
-    QStringList longestBlocks(int iCount) const
-    {
-        QList<Block> lst = m_lstBlocks;
-        std::sort(lst.begin(), lst.end(), [](const Block& a, const Block& b) { return a.iLengthNs > b.iLengthNs; });
-        QStringList lstText;
-        for (const Block& block : lst.mid(0, iCount))
-            lstText << QString::asprintf("%.2f ms event %d to %s", ms(block.iLengthNs), int(block.type), block.pClass);
-        QMap<QString, QPair<int, qint64>> mapKinds;
-        for (const Block& block : m_lstBlocks) {
-            auto& kind = mapKinds[QString::asprintf("event %d to %s", int(block.type), block.pClass)];
-            ++kind.first;
-            kind.second += block.iLengthNs;
-        }
-        for (auto it = mapKinds.cbegin(); it != mapKinds.cend(); ++it)
-            lstText << QString::asprintf("all %s: %d, %.2f ms", qPrintable(it.key()), it.value().first,
-                                         ms(it.value().second));
-        return lstText;
-    }
-
-private:
-    bool nested(QObject* pReceiver, QEvent* pEvent)
-    {
-        ++m_iDepth;
-        const bool bResult = QApplication::notify(pReceiver, pEvent);
-        --m_iDepth;
-        return bResult;
-    }
-
-    struct Block
-    {
-        qint64 iStartNs;
-        qint64 iLengthNs;
-        QEvent::Type type;
-        const char* pClass;
-    };
-    int m_iDepth = 0;
-    bool m_bRecording = false;
-    QList<Block> m_lstBlocks;
-};
-
-BlockProbe* probe()
-{
-    return static_cast<BlockProbe*>(QCoreApplication::instance());
-}
-
-void runLoopFor(qint64 iUntilNs)
-{
-    const qint64 iLeftMs = (iUntilNs - nowNs()) / 1000000;
-    if (iLeftMs <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(int(iLeftMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Figures
 {
@@ -321,7 +208,7 @@ void tst_DeviceListBench::runBareReader(Figures* pFigures)
         }
     });
 
-    probe()->record(true);
+    probe<QApplication>()->record(true);
     const qint64 iCpuStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
     iStartNs = nowNs();
     socket.writeDatagram(QByteArray("(ID:?)"), kSubnetBroadcast, kPort);
@@ -329,10 +216,10 @@ void tst_DeviceListBench::runBareReader(Figures* pFigures)
                        [&socket]() { socket.writeDatagram(QByteArray("(CB)(ID:?)"), kSubnetBroadcast, kPort); });
     runLoopFor(iStartNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
     pFigures->iCpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID) - iCpuStart;
-    probe()->record(false);
+    probe<QApplication>()->record(false);
     const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
-    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
-    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+    pFigures->iBlockNs = probe<QApplication>()->longest(iStartNs, iPassTwoNs);
+    pFigures->iSecondPassBlockNs = probe<QApplication>()->longest(iPassTwoNs, nowNs());
     QVERIFY2(pFigures->iAllNs > 0,
              qPrintable(QStringLiteral("bare reader heard %1 of %2 devices").arg(setSenders.size()).arg(m_iDevices)));
 }
@@ -359,19 +246,19 @@ void tst_DeviceListBench::runWindow(Figures* pFigures)
         if (pFigures->iAllNs < 0 && sMessage == sAllFound)
             pFigures->iAllNs = nowNs() - iStartNs;
     });
-    probe()->record(true);
+    probe<QApplication>()->record(true);
     const qint64 iCpuStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
     QVERIFY(QMetaObject::invokeMethod(pWindow.get(), "on_pbSearch_clicked", Qt::DirectConnection));
     // The request went out inside the click; what came before it is the old list's removal.
     iStartNs = nowNs();
     runLoopFor(iStartNs + qint64(kPassGapMs + m_iSpreadMs + kSettleMs) * 1000000);
     pFigures->iCpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID) - iCpuStart;
-    probe()->record(false);
+    probe<QApplication>()->record(false);
     const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
-    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
-    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+    pFigures->iBlockNs = probe<QApplication>()->longest(iStartNs, iPassTwoNs);
+    pFigures->iSecondPassBlockNs = probe<QApplication>()->longest(iPassTwoNs, nowNs());
     if (qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE"))
-        qInfo().noquote() << probe()->longestBlocks(8).join(QLatin1String("\n"));
+        qInfo().noquote() << probe<QApplication>()->longestBlocks(8).join(QLatin1String("\n"));
 
     QVERIFY2(pFigures->iAllNs > 0, qPrintable(pWindow->statusBar()->currentMessage()));
     checkList(pWindow->findChild<QTreeWidget*>(QStringLiteral("twDevices")));
@@ -402,7 +289,7 @@ int main(int argc, char** argv)
 {
     // Debug lines on the terminal would be measured along with the window.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    BlockProbe app(argc, argv);
+    Probe app(argc, argv);
     tst_DeviceListBench test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -8,6 +8,7 @@
 //   export LORIMET_BUILD_DIR=$PWD/build LORIMET_SOURCE_DIR=$PWD
 //   LORIMET_BENCH_DEVICES=3000 LORIMET_BENCH_ROUNDS=5 scripts/site run -- build/tst_fleetbench
 // Figures are medians over the rounds; LORIMET_BENCH_VERBOSE lists the longest blocks.
+#include "benchprobe.h"
 #include "datagrams.h"
 #include "devicelink.h"
 #include "devicesearch.h"
@@ -30,6 +31,8 @@
 #include <time.h>
 
 namespace {
+using namespace Bench;
+using Probe = BlockProbe<QCoreApplication>;
 const QHostAddress kHost(QStringLiteral("192.168.0.10"));
 const QHostAddress kSubnetBroadcast(QStringLiteral("192.168.0.255"));
 constexpr quint16 kPort = 9000;
@@ -39,114 +42,11 @@ constexpr int kSettleMs = 500;
 // (a per-datagram cost that grows with the site, a lost reply waited out) gets there.
 constexpr double kRatioLimit = 20.0;
 
-qint64 clockNs(clockid_t iClock)
-{
-    timespec ts{};
-    clock_gettime(iClock, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-qint64 nowNs()
-{
-    return clockNs(CLOCK_MONOTONIC);
-}
-
 // The simulator runs in a process of its own: this is the link's work alone, which waiting
 // for a slow site would hide in the elapsed time.
 qint64 cpuNs()
 {
     return clockNs(CLOCK_PROCESS_CPUTIME_ID);
-}
-
-double ms(qint64 iNs)
-{
-    return double(iNs) / 1e6;
-}
-
-// Every event the loop hands out at the top level is a stretch in which nothing else runs:
-// a timer, a progress line or a second socket of the same process waits that long.
-class BlockProbe : public QCoreApplication
-{
-public:
-    using QCoreApplication::QCoreApplication;
-
-    bool notify(QObject* pReceiver, QEvent* pEvent) override
-    {
-        if (m_iDepth > 0 || !m_bRecording)
-            return nested(pReceiver, pEvent);
-        // Receiver and event may be gone afterwards (a single-shot timer deletes itself).
-        const QEvent::Type type = pEvent->type();
-        const char* pClass = pReceiver->metaObject()->className();
-        const qint64 iStart = nowNs();
-        const bool bResult = nested(pReceiver, pEvent);
-        const qint64 iLength = nowNs() - iStart;
-        if (iLength > 20000)
-            m_lstBlocks.append({iStart, iLength, type, pClass});
-        return bResult;
-    }
-
-    void record(bool bOn)
-    {
-        if (bOn)
-            m_lstBlocks.clear();
-        m_bRecording = bOn;
-    }
-
-    // Longest block that began within [iFromNs, iToNs).
-    qint64 longest(qint64 iFromNs, qint64 iToNs) const
-    {
-        qint64 iLongest = 0;
-        for (const Block& block : m_lstBlocks) {
-            if (block.iStartNs >= iFromNs && block.iStartNs < iToNs)
-                iLongest = qMax(iLongest, block.iLengthNs);
-        }
-        return iLongest;
-    }
-
-    QStringList longestBlocks(int iCount) const
-    {
-        QList<Block> lst = m_lstBlocks;
-        std::sort(lst.begin(), lst.end(), [](const Block& a, const Block& b) { return a.iLengthNs > b.iLengthNs; });
-        QStringList lstText;
-        for (const Block& block : lst.mid(0, iCount))
-            lstText << QString::asprintf("%.2f ms event %d to %s", ms(block.iLengthNs), int(block.type), block.pClass);
-        return lstText;
-    }
-
-private:
-    bool nested(QObject* pReceiver, QEvent* pEvent)
-    {
-        ++m_iDepth;
-        const bool bResult = QCoreApplication::notify(pReceiver, pEvent);
-        --m_iDepth;
-        return bResult;
-    }
-
-    struct Block
-    {
-        qint64 iStartNs;
-        qint64 iLengthNs;
-        QEvent::Type type;
-        const char* pClass;
-    };
-    int m_iDepth = 0;
-    bool m_bRecording = false;
-    QList<Block> m_lstBlocks;
-};
-
-BlockProbe* probe()
-{
-    return static_cast<BlockProbe*>(QCoreApplication::instance());
-}
-
-void runLoopFor(qint64 iUntilNs)
-{
-    const qint64 iLeftMs = (iUntilNs - nowNs()) / 1000000;
-    if (iLeftMs <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(int(iLeftMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Runs pLoop until something quits it, or until the deadline (false then). Nothing polls in
@@ -267,7 +167,7 @@ void tst_FleetBench::report(const char* pWhat, const QList<Figures>& lstPath, co
         medianRatio(lstPath, lstBare, &Figures::iCpuNs), ms(medianOf(lstPath, &Figures::iBlockNs)),
         ms(medianOf(lstBare, &Figures::iBlockNs)));
     if (qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE"))
-        qInfo().noquote() << probe()->longestBlocks(8).join(QLatin1String("\n"));
+        qInfo().noquote() << probe<QCoreApplication>()->longestBlocks(8).join(QLatin1String("\n"));
     QVERIFY2(dRatio < kRatioLimit, qPrintable(QStringLiteral("ratio %1").arg(dRatio)));
 }
 
@@ -315,7 +215,7 @@ void tst_FleetBench::bareSearch(Figures* pFigures)
         }
     });
 
-    probe()->record(true);
+    probe<QCoreApplication>()->record(true);
     const qint64 iCpuStart = cpuNs();
     iStartNs = nowNs();
     socket.writeDatagram(Protocol::identificationRequest(), kSubnetBroadcast, kPort);
@@ -324,10 +224,10 @@ void tst_FleetBench::bareSearch(Figures* pFigures)
     });
     runLoopFor(iStartNs + qint64(DeviceSearch::kSecondPassDelayMs + kSettleMs) * 1000000);
     pFigures->iCpuNs = cpuNs() - iCpuStart;
-    probe()->record(false);
+    probe<QCoreApplication>()->record(false);
     const qint64 iPassTwoNs = iStartNs + qint64(DeviceSearch::kSecondPassDelayMs) * 1000000;
-    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
-    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+    pFigures->iBlockNs = probe<QCoreApplication>()->longest(iStartNs, iPassTwoNs);
+    pFigures->iSecondPassBlockNs = probe<QCoreApplication>()->longest(iPassTwoNs, nowNs());
     QVERIFY2(pFigures->iAllNs > 0,
              qPrintable(QStringLiteral("bare reader heard %1 of %2 devices").arg(setSenders.size()).arg(m_iDevices)));
     if (m_lstDevices.isEmpty()) {
@@ -353,7 +253,7 @@ void tst_FleetBench::linkSearch(Figures* pFigures)
     options.iSettleMs = kSettleMs;
     DeviceSearch search(&link, options);
 
-    probe()->record(true);
+    probe<QCoreApplication>()->record(true);
     const qint64 iCpuStart = cpuNs();
     iStartNs = nowNs();
     QEventLoop loop;
@@ -361,10 +261,10 @@ void tst_FleetBench::linkSearch(Figures* pFigures)
     search.start();
     QVERIFY(runLoop(&loop, 30000));
     pFigures->iCpuNs = cpuNs() - iCpuStart;
-    probe()->record(false);
+    probe<QCoreApplication>()->record(false);
     const qint64 iPassTwoNs = iStartNs + qint64(DeviceSearch::kSecondPassDelayMs) * 1000000;
-    pFigures->iBlockNs = probe()->longest(iStartNs, iPassTwoNs);
-    pFigures->iSecondPassBlockNs = probe()->longest(iPassTwoNs, nowNs());
+    pFigures->iBlockNs = probe<QCoreApplication>()->longest(iStartNs, iPassTwoNs);
+    pFigures->iSecondPassBlockNs = probe<QCoreApplication>()->longest(iPassTwoNs, nowNs());
 
     QVERIFY2(pFigures->iAllNs > 0,
              qPrintable(QStringLiteral("link holds %1 of %2 devices").arg(link.addresses().size()).arg(m_iDevices)));
@@ -446,14 +346,14 @@ void tst_FleetBench::bareRead(int iBound, Figures* pFigures)
         }
     });
 
-    probe()->record(true);
+    probe<QCoreApplication>()->record(true);
     const qint64 iCpuStart = cpuNs();
     iStartNs = nowNs();
     launch();
     const bool bAll = runLoop(&loop, 60000);
     pFigures->iCpuNs = cpuNs() - iCpuStart;
-    probe()->record(false);
-    pFigures->iBlockNs = probe()->longest(iStartNs, nowNs());
+    probe<QCoreApplication>()->record(false);
+    pFigures->iBlockNs = probe<QCoreApplication>()->longest(iStartNs, nowNs());
     QVERIFY2(bAll, qPrintable(QStringLiteral("bare reader read %1 of %2 devices").arg(iRead).arg(m_lstDevices.size())));
 }
 
@@ -467,7 +367,7 @@ void tst_FleetBench::sessionRead(int iBound, bool bSearchFirst, Figures* pFigure
     if (bSearchFirst)
         QVERIFY(searchInto(&link));
 
-    probe()->record(true);
+    probe<QCoreApplication>()->record(true);
     const qint64 iCpuStart = cpuNs();
     const qint64 iStartNs = nowNs();
     QObject owner;
@@ -499,8 +399,8 @@ void tst_FleetBench::sessionRead(int iBound, bool bSearchFirst, Figures* pFigure
     launch();
     const bool bAll = runLoop(&loop, 120000);
     pFigures->iCpuNs = cpuNs() - iCpuStart;
-    probe()->record(false);
-    pFigures->iBlockNs = probe()->longest(iStartNs, nowNs());
+    probe<QCoreApplication>()->record(false);
+    pFigures->iBlockNs = probe<QCoreApplication>()->longest(iStartNs, nowNs());
     QVERIFY2(bAll, qPrintable(QStringLiteral("%1 of %2 sessions finished").arg(iFinished).arg(lstSessions.size())));
     for (const DeviceSession* pSession : qAsConst(lstSessions)) {
         QVERIFY2(pSession->outcome() == DeviceSession::Outcome::Pending && pSession->hasConfig(),
@@ -525,7 +425,7 @@ int main(int argc, char** argv)
 {
     // Debug lines on the terminal would be measured along with the link.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    BlockProbe app(argc, argv);
+    Probe app(argc, argv);
     tst_FleetBench test;
     return QTest::qExec(&test, argc, argv);
 }

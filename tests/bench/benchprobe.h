@@ -1,0 +1,137 @@
+#pragma once
+
+// What the benchmarks share: the clock, the probe of the longest event-loop block, and a loop
+// that runs until a given moment.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <time.h>
+
+namespace Bench {
+inline qint64 clockNs(clockid_t iClock)
+{
+    timespec ts{};
+    clock_gettime(iClock, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+inline qint64 nowNs()
+{
+    return clockNs(CLOCK_MONOTONIC);
+}
+
+inline double ms(qint64 iNs)
+{
+    return double(iNs) / 1e6;
+}
+
+// Every event the loop hands out at the top level is a stretch in which nothing else runs: the
+// longest of them is the longest a click, a timer or a second socket of the process would wait.
+template <class Application> class BlockProbe : public Application
+{
+public:
+    using Application::Application;
+
+    bool notify(QObject* pReceiver, QEvent* pEvent) override
+    {
+        // Only the GUI thread's events block the window (the ping monitor has a thread of its own).
+        if (QThread::currentThread() != this->thread())
+            return Application::notify(pReceiver, pEvent);
+        if (m_iDepth > 0 || !m_bRecording)
+            return nested(pReceiver, pEvent);
+        // Receiver and event may be gone afterwards (a single-shot timer deletes itself).
+        const QEvent::Type type = pEvent->type();
+        const char* pClass = pReceiver->metaObject()->className();
+        const qint64 iStart = nowNs();
+        const bool bResult = nested(pReceiver, pEvent);
+        const qint64 iLength = nowNs() - iStart;
+        if (iLength > 20000)
+            m_lstBlocks.append({iStart, iLength, type, pClass});
+        return bResult;
+    }
+
+    void record(bool bOn)
+    {
+        if (bOn)
+            m_lstBlocks.clear();
+        m_bRecording = bOn;
+    }
+
+    // Longest block that began within [iFromNs, iToNs).
+    qint64 longest(qint64 iFromNs, qint64 iToNs) const
+    {
+        qint64 iLongest = 0;
+        for (const Block& block : m_lstBlocks) {
+            if (block.iStartNs >= iFromNs && block.iStartNs < iToNs)
+                iLongest = qMax(iLongest, block.iLengthNs);
+        }
+        return iLongest;
+    }
+
+    // The longest blocks with what they were, for LORIMET_BENCH_VERBOSE.
+    QStringList longestBlocks(int iCount) const
+    {
+        QList<Block> lst = m_lstBlocks;
+        std::sort(lst.begin(), lst.end(), [](const Block& a, const Block& b) { return a.iLengthNs > b.iLengthNs; });
+        QStringList lstText;
+        for (const Block& block : lst.mid(0, iCount))
+            lstText << QString::asprintf("%.2f ms event %d to %s", ms(block.iLengthNs), int(block.type), block.pClass);
+        QMap<QString, QPair<int, qint64>> mapKinds;
+        for (const Block& block : m_lstBlocks) {
+            auto& kind = mapKinds[QString::asprintf("event %d to %s", int(block.type), block.pClass)];
+            ++kind.first;
+            kind.second += block.iLengthNs;
+        }
+        for (auto it = mapKinds.cbegin(); it != mapKinds.cend(); ++it)
+            lstText << QString::asprintf("all %s: %d, %.2f ms", qPrintable(it.key()), it.value().first,
+                                         ms(it.value().second));
+        return lstText;
+    }
+
+private:
+    bool nested(QObject* pReceiver, QEvent* pEvent)
+    {
+        ++m_iDepth;
+        const bool bResult = Application::notify(pReceiver, pEvent);
+        --m_iDepth;
+        return bResult;
+    }
+
+    struct Block
+    {
+        qint64 iStartNs;
+        qint64 iLengthNs;
+        QEvent::Type type;
+        const char* pClass;
+    };
+    int m_iDepth = 0;
+    bool m_bRecording = false;
+    QList<Block> m_lstBlocks;
+};
+
+template <class Application> BlockProbe<Application>* probe()
+{
+    return static_cast<BlockProbe<Application>*>(QCoreApplication::instance());
+}
+
+inline void runLoopFor(qint64 iUntilNs)
+{
+    const qint64 iLeftMs = (iUntilNs - nowNs()) / 1000000;
+    if (iLeftMs <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(iLeftMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace Bench
