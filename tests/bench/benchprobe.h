@@ -1,11 +1,13 @@
 #pragma once
 
-// What the benchmarks share: the clock, the probe of the longest event-loop block, and a loop
-// that runs until a given moment.
+// What the benchmarks share: the clock, the probe of the longest event-loop block, a loop that
+// runs until a given moment, the bare reader's datagram read and the site they are measured on.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -13,6 +15,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <algorithm>
 
@@ -133,5 +136,37 @@ inline void runLoopFor(qint64 iUntilNs)
     QEventLoop loop;
     QTimer::singleShot(int(iLeftMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The next pending datagram, as a bare reader takes it.
+inline QByteArray readDatagram(QUdpSocket* pSocket, QHostAddress* pSender)
+{
+    QByteArray ba(int(qMax<qint64>(pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
+    ba.resize(int(qMax<qint64>(pSocket->readDatagram(ba.data(), ba.size(), pSender), 0)));
+    return ba;
+}
+
+// Half I/O boxes, a quarter keyboards, a quarter matrices, in three address ranges.
+inline QByteArray siteJson(int iDevices, int iSpreadMs)
+{
+    const int iBoxes = (iDevices + 1) / 2;
+    const int iKeyboards = iDevices / 4;
+    const int iMatrices = iDevices - iBoxes - iKeyboards;
+    QByteArray baGenerate;
+    const auto add = [&baGenerate](int iCount, const char* pType, const char* pIp, const char* pSw) {
+        if (iCount == 0)
+            return;
+        if (!baGenerate.isEmpty())
+            baGenerate += ',';
+        baGenerate += QByteArray("{\"count\": ") + QByteArray::number(iCount) + ", \"type\": \"" + pType +
+                      "\", \"ip\": \"" + pIp + "\", \"hw\": \"2\", \"sw\": \"" + pSw +
+                      "\", \"description\": \"Gerät %n\"}";
+    };
+    add(iBoxes, "WXF", "192.168.1.1", "1.05");
+    add(iKeyboards, "ZIZ", "192.168.20.1", "2.00");
+    add(iMatrices, "Calder", "192.168.40.1", "010203ST");
+    return "{\"replySpreadMs\": " + QByteArray::number(iSpreadMs) +
+           ", \"defaults\": {\"mask\": \"255.255.0.0\", \"gateway\": \"192.168.0.1\"}, \"generate\": [" + baGenerate +
+           "]}";
 }
 } // namespace Bench

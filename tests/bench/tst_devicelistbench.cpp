@@ -51,30 +51,6 @@ struct Figures
     qint64 iSecondPassBlockNs = 0;
 };
 
-// Half I/O boxes, a quarter keyboards, a quarter matrices, in three address ranges.
-QByteArray siteJson(int iDevices, int iSpreadMs)
-{
-    const int iBoxes = (iDevices + 1) / 2;
-    const int iKeyboards = iDevices / 4;
-    const int iMatrices = iDevices - iBoxes - iKeyboards;
-    QByteArray baGenerate;
-    const auto add = [&baGenerate](int iCount, const char* pType, const char* pIp, const char* pSw) {
-        if (iCount == 0)
-            return;
-        if (!baGenerate.isEmpty())
-            baGenerate += ',';
-        baGenerate += QByteArray("{\"count\": ") + QByteArray::number(iCount) + ", \"type\": \"" + pType +
-                      "\", \"ip\": \"" + pIp + "\", \"hw\": \"2\", \"sw\": \"" + pSw +
-                      "\", \"description\": \"Gerät %n\"}";
-    };
-    add(iBoxes, "WXF", "192.168.1.1", "1.05");
-    add(iKeyboards, "ZIZ", "192.168.20.1", "2.00");
-    add(iMatrices, "Calder", "192.168.40.1", "010203ST");
-    return "{\"replySpreadMs\": " + QByteArray::number(iSpreadMs) +
-           ", \"defaults\": {\"mask\": \"255.255.0.0\", \"gateway\": \"192.168.0.1\"}, \"generate\": [" + baGenerate +
-           "]}";
-}
-
 // Each figure's median over the rounds.
 Figures median(const QList<Figures>& lstFigures)
 {

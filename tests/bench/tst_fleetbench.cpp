@@ -87,31 +87,6 @@ double medianRatio(const QList<Figures>& lstPath, const QList<Figures>& lstBare,
     return lst.at(lst.size() / 2);
 }
 
-// Half I/O boxes, a quarter keyboards, a quarter matrices, in three address ranges: the handlers
-// of three families.
-QByteArray siteJson(int iDevices)
-{
-    const int iBoxes = (iDevices + 1) / 2;
-    const int iKeyboards = iDevices / 4;
-    const int iMatrices = iDevices - iBoxes - iKeyboards;
-    QByteArray baGenerate;
-    const auto add = [&baGenerate](int iCount, const char* pType, const char* pIp, const char* pSw) {
-        if (iCount == 0)
-            return;
-        if (!baGenerate.isEmpty())
-            baGenerate += ',';
-        baGenerate += QByteArray("{\"count\": ") + QByteArray::number(iCount) + ", \"type\": \"" + pType +
-                      "\", \"ip\": \"" + pIp + "\", \"hw\": \"2\", \"sw\": \"" + pSw +
-                      "\", \"description\": \"Gerät %n\"}";
-    };
-    add(iBoxes, "WXF", "192.168.1.1", "1.05");
-    add(iKeyboards, "ZIZ", "192.168.20.1", "2.00");
-    add(iMatrices, "Calder", "192.168.40.1", "010203ST");
-    return "{\"replySpreadMs\": 0, \"defaults\": {\"mask\": \"255.255.0.0\", \"gateway\": \"192.168.0.1\"}, "
-           "\"generate\": [" +
-           baGenerate + "]}";
-}
-
 QSet<QString> toSet(const QStringList& lst)
 {
     return QSet<QString>(lst.cbegin(), lst.cend());
@@ -153,7 +128,7 @@ void tst_FleetBench::initTestCase()
     if (bOk && iRounds > 0)
         m_iRounds = iRounds;
     // One site for every row: adding and removing thousands of addresses takes longer than the rows.
-    QVERIFY2(m_site.start(siteJson(m_iDevices), 180000), qPrintable(m_site.errorString()));
+    QVERIFY2(m_site.start(siteJson(m_iDevices, 0), 180000), qPrintable(m_site.errorString()));
 }
 
 void tst_FleetBench::report(const char* pWhat, const QList<Figures>& lstPath, const QList<Figures>& lstBare)
@@ -202,10 +177,8 @@ void tst_FleetBench::bareSearch(Figures* pFigures)
     qint64 iStartNs = 0;
     connect(&socket, &QUdpSocket::readyRead, this, [&]() {
         while (socket.hasPendingDatagrams()) {
-            QByteArray ba(int(qMax<qint64>(socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
             QHostAddress sender;
-            quint16 iPort = 0;
-            ba.resize(int(qMax<qint64>(socket.readDatagram(ba.data(), ba.size(), &sender, &iPort), 0)));
+            const QByteArray ba = readDatagram(&socket, &sender);
             Protocol::IdentificationReply reply;
             if (sender == kHost || !Protocol::parseIdentificationReply(ba, &reply))
                 continue;
@@ -330,10 +303,8 @@ void tst_FleetBench::bareRead(int iBound, Figures* pFigures)
     QEventLoop loop;
     connect(&socket, &QUdpSocket::readyRead, this, [&]() {
         while (socket.hasPendingDatagrams()) {
-            QByteArray ba(int(qMax<qint64>(socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
             QHostAddress sender;
-            quint16 iPort = 0;
-            ba.resize(int(qMax<qint64>(socket.readDatagram(ba.data(), ba.size(), &sender, &iPort), 0)));
+            const QByteArray ba = readDatagram(&socket, &sender);
             if (!Protocol::isConfigDatagram(Protocol::removeMarkers(ba).baPayload) ||
                 !setInFlight.remove(sender.toString()))
                 continue;
