@@ -21,9 +21,10 @@
 #include <QUdpSocket>
 
 namespace {
-// Short waits everywhere, so a device that does not answer costs well under a second.
+// Short waits, so a device that does not answer costs about two seconds; long enough that a
+// machine loaded with parallel tests still answers in time.
 const QByteArray kSettings = "[APPLICATION]\nDEBUG=1\n[SEARCH]\nLIMITED_BROADCASTS=false\n"
-                             "[CONNECT]\nREAD_TIMEOUT=800\nACK_TIMEOUT=800\nRECONNECT=100\nMAX_RECONNECT=5\n";
+                             "[CONNECT]\nREAD_TIMEOUT=2000\nACK_TIMEOUT=2000\nRECONNECT=100\nMAX_RECONNECT=20\n";
 const QByteArray kWindowSettings =
     "[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\n[CONNECT]\nREAD_TIMEOUT=800\n";
 
@@ -174,6 +175,8 @@ private:
     CliRun cli(const QStringList& lstArgs, int iTimeoutMs = 30000);
     // The devices' parameters as `read --format json` reports them: address -> short key -> stored value.
     QMap<QString, QMap<QString, QString>> readStored(const QStringList& lstArgs, int* piCode = nullptr);
+    // Device address -> short key -> stored value, from the output of "read --format json".
+    static QMap<QString, QMap<QString, QString>> storedValues(const CliRun& run);
     QStringList backups() const { return QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files, QDir::Name); }
     QStringList logs() const { return QDir(filePath(QStringLiteral("logs"))).entryList(QDir::Files, QDir::Name); }
 };
@@ -222,6 +225,11 @@ QMap<QString, QMap<QString, QString>> tst_FleetCli::readStored(const QStringList
                            QStringList{QStringLiteral("--format"), QStringLiteral("json")});
     if (piCode)
         *piCode = run.iCode;
+    return storedValues(run);
+}
+
+QMap<QString, QMap<QString, QString>> tst_FleetCli::storedValues(const CliRun& run)
+{
     QMap<QString, QMap<QString, QString>> mapDevices;
     for (const QJsonValue device : QJsonDocument::fromJson(run.sOut.toUtf8()).array()) {
         QMap<QString, QString>& mapValues = mapDevices[device[QLatin1String("address")].toString()];
@@ -446,7 +454,10 @@ void tst_FleetCli::applyWindowExport()
     for (const char* pKey : {"MAC_ADDRESS", "MODULE_1", "MODULE_2", "MODULE_3", "MODULE_4"})
         mapExpected.insert(pKey, mapTarget.value(pKey));
     QVERIFY(mapExpected.value("MODULE_1") != file.value("MODULE_1").toString());
-    QCOMPARE(readStored({"192.168.0.50"}).value("192.168.0.50"), mapExpected);
+    const CliRun readBack = cli({"read", "192.168.0.50", "--format", "json"});
+    const QMap<QString, QString> mapRead = storedValues(readBack).value("192.168.0.50");
+    QVERIFY2(mapRead == mapExpected, qPrintable(QStringLiteral("apply:\n%1\n%2\nread back:\n%3\n%4")
+                                                    .arg(run.sOut, run.sErr, readBack.sOut, readBack.sErr)));
 
     // A file of another type: refused, nothing written.
     const CliRun foreign = cli({"apply", sFile, "192.168.0.21", "--yes"});
