@@ -258,40 +258,33 @@ void FleetCommand::runBounded(const QList<int>& lstIndexes, const std::function<
             DeviceSession* pSession = m_lstTargets.at(iIndex).pSession;
             ++pProgress->iRunning;
             auto pConnection = std::make_shared<QMetaObject::Connection>();
-            *pConnection = connect(pSession, &DeviceSession::finished, this,
-                                   [this, pSession, pConnection, pProgress, pLaunch, sWhat, done]() {
-                                       disconnect(*pConnection);
-                                       --pProgress->iRunning;
-                                       ++pProgress->iFinished;
-                                       const DeviceSession::Outcome outcome = pSession->outcome();
-                                       m_err << "[" << pProgress->iFinished << "/" << pProgress->iTotal << "] " << sWhat
-                                             << " " << pSession->requestedIp() << ": "
-                                             << (outcome == DeviceSession::Outcome::Pending ? QStringLiteral("ok")
-                                                                                            : resultOf(outcome))
-                                             << "\n";
-                                       m_err.flush();
-                                       if (pProgress->iFinished == pProgress->iTotal) {
-                                           // The launcher holds itself; let it go with the last device.
-                                           *pLaunch = nullptr;
-                                           done();
-                                           return;
-                                       }
-                                       (*pLaunch)();
-                                   });
+            *pConnection = connect(
+                pSession, &DeviceSession::finished, this,
+                [this, pSession, pConnection, pProgress, pLaunch, sWhat, done]() {
+                    disconnect(*pConnection);
+                    --pProgress->iRunning;
+                    ++pProgress->iFinished;
+                    const DeviceSession::Outcome outcome = pSession->outcome();
+                    m_err << "[" << pProgress->iFinished << "/" << pProgress->iTotal << "] " << sWhat << " "
+                          << pSession->requestedIp() << ": "
+                          << (outcome == DeviceSession::Outcome::Pending ? QStringLiteral("ok") : resultOf(outcome))
+                          << "\n";
+                    m_err.flush();
+                    if (pProgress->iFinished == pProgress->iTotal) {
+                        // The launcher holds itself; let it go with the last device.
+                        *pLaunch = nullptr;
+                        done();
+                        return;
+                    }
+                    (*pLaunch)();
+                },
+                // Never inside start(): a device that ends at once must not
+                // end the launcher while it runs.
+                Qt::QueuedConnection);
             start(pSession);
         }
     };
     (*pLaunch)();
-}
-
-QList<int> FleetCommand::pendingIndexes() const
-{
-    QList<int> lstIndexes;
-    for (int i = 0; i < m_lstTargets.size(); ++i) {
-        if (m_lstTargets.at(i).sResult.isEmpty())
-            lstIndexes << i;
-    }
-    return lstIndexes;
 }
 
 QString FleetCommand::typeOf(const Target& target) const

@@ -66,7 +66,6 @@ private:
     void printSummary(QTextStream& stream);
     bool anyFailed() const;
     QString typeOf(const Target& target) const;
-    QList<int> pendingIndexes() const;
 
     FleetOptions m_options;
     QString m_sFolder;

@@ -170,6 +170,7 @@ private slots:
     void backupThenRestore();
     void fiftyDevicesAtOnce();
     void busyPort();
+    void blockedBackupSendsNothing();
 
 private:
     CliRun cli(const QStringList& lstArgs, int iTimeoutMs = 30000);
@@ -572,6 +573,28 @@ void tst_FleetCli::busyPort()
              qPrintable(run.sErr));
     QVERIFY(run.sOut.isEmpty());
     QCOMPARE(site.records().size(), 0);
+}
+
+void tst_FleetCli::blockedBackupSendsNothing()
+{
+    // A file where the backup folder belongs: no automatic backup can be written, so no device
+    // gets the change.
+    TestSite site;
+    QVERIFY(startSite(site, kPairSite));
+    writeFile(filePath(QStringLiteral("backup")), QByteArray("in the way"));
+    const CliRun run = cli({"set", "192.168.0.50", "192.168.0.51", "REMOTE_IP=192.168.0.77", "--yes"});
+    QCOMPARE(run.iCode, 1);
+    QVERIFY2(run.sOut.contains(QLatin1String("automatic backup")) && run.sOut.contains(QLatin1String("nothing sent")),
+             qPrintable(run.sOut));
+    QVERIFY2(run.sOut.contains(QLatin1String("0 done, 2 failed")), qPrintable(run.sOut));
+    QCOMPARE(written(site), QSet<QString>());
+
+    // Without automatic backups the same command writes both.
+    writeFile(filePath(QStringLiteral("settings.ini")),
+              QByteArray(kSettings).replace("DEBUG=1\n", "DEBUG=1\nAUTOBACKUP=false\n"));
+    const CliRun unguarded = cli({"set", "192.168.0.50", "192.168.0.51", "REMOTE_IP=192.168.0.77", "--yes"});
+    QCOMPARE(unguarded.iCode, 0);
+    QCOMPARE(written(site), (QSet<QString>{"192.168.0.50", "192.168.0.51"}));
 }
 
 QTEST_MAIN(tst_FleetCli)
