@@ -331,9 +331,9 @@ void FleetCommand::doRead()
         target.sResult = kDone;
         if (m_options.m_sOut.isEmpty())
             continue;
-        // One device: the file named; several: a folder with the window's default names.
+        // One device: the file named; several (or a folder named): the window's default names there.
         QString sPath = m_options.m_sOut;
-        if (m_lstTargets.size() > 1 || QFileInfo(sPath).isDir()) {
+        if (m_lstTargets.size() > 1 || QFileInfo(sPath).isDir() || sPath.endsWith(QLatin1Char('/'))) {
             QDir().mkpath(sPath);
             sPath = QDir(sPath).filePath(ConfigFile::defaultName(pHandler->m_mapInfo, pHandler->m_mapValues) +
                                          QStringLiteral(".cfg"));
