@@ -104,13 +104,8 @@ int FleetCommand::run()
         if (m_options.m_command == FleetOptions::Command::Search) {
             startSearch([this]() {
                 QList<FleetOutput::DeviceRow> lstRows;
-                for (const QString& sIp : m_pLink->addresses()) {
-                    const ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
-                    if (m_options.m_sType.isEmpty() ||
-                        pHandler->m_sTypeId.compare(m_options.m_sType, Qt::CaseInsensitive) == 0 ||
-                        pHandler->m_sTypeText.startsWith(m_options.m_sType, Qt::CaseInsensitive))
-                        lstRows << FleetOutput::deviceRow(*pHandler);
-                }
+                for (const QString& sIp : foundOfType())
+                    lstRows << FleetOutput::deviceRow(*m_pLink->handler(sIp));
                 std::sort(lstRows.begin(), lstRows.end(), [](const auto& a, const auto& b) {
                     return QHostAddress(a.sAddress).toIPv4Address() < QHostAddress(b.sAddress).toIPv4Address();
                 });
@@ -127,14 +122,7 @@ int FleetCommand::run()
         }
         if (m_options.m_bFromSearch) {
             startSearch([this]() {
-                QStringList lstIps;
-                for (const QString& sIp : m_pLink->addresses()) {
-                    const ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
-                    if (m_options.m_sType.isEmpty() ||
-                        pHandler->m_sTypeId.compare(m_options.m_sType, Qt::CaseInsensitive) == 0 ||
-                        pHandler->m_sTypeText.startsWith(m_options.m_sType, Qt::CaseInsensitive))
-                        lstIps << sIp;
-                }
+                const QStringList lstIps = foundOfType();
                 if (lstIps.isEmpty()) {
                     m_err << "lorimet-cli: the search found no device to work on.\n";
                     finishWith(SomeFailed);
@@ -149,6 +137,19 @@ int FleetCommand::run()
     const int iCode = loop.exec();
     m_pLoop = nullptr;
     return iCode;
+}
+
+QStringList FleetCommand::foundOfType() const
+{
+    QStringList lstIps;
+    for (const QString& sIp : m_pLink->addresses()) {
+        const ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
+        // A type ID as the devices send it, or the start of the type's name ("Kestrel").
+        if (m_options.m_sType.isEmpty() || pHandler->m_sTypeId.compare(m_options.m_sType, Qt::CaseInsensitive) == 0 ||
+            pHandler->m_sTypeText.startsWith(m_options.m_sType, Qt::CaseInsensitive))
+            lstIps << sIp;
+    }
+    return lstIps;
 }
 
 void FleetCommand::startSearch(const std::function<void()>& next)

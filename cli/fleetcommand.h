@@ -54,6 +54,8 @@ private:
 
     void finishWith(int iCode);
     void startSearch(const std::function<void()>& next);
+    // The devices heard so far, of the type of --type when one was given.
+    QStringList foundOfType() const;
     void startTargets(const QStringList& lstIps);
     void fetchTargets(const QStringList& lstIps);
     void runBounded(const QList<int>& lstIndexes, const std::function<void(DeviceSession*)>& start,
