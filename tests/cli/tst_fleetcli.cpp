@@ -171,6 +171,7 @@ private slots:
     void fiftyDevicesAtOnce();
     void busyPort();
     void blockedBackupSendsNothing();
+    void englishAndExportFolder();
 
 private:
     CliRun cli(const QStringList& lstArgs, int iTimeoutMs = 30000);
@@ -595,6 +596,28 @@ void tst_FleetCli::blockedBackupSendsNothing()
     const CliRun unguarded = cli({"set", "192.168.0.50", "192.168.0.51", "REMOTE_IP=192.168.0.77", "--yes"});
     QCOMPARE(unguarded.iCode, 0);
     QCOMPARE(written(site), (QSet<QString>{"192.168.0.50", "192.168.0.51"}));
+}
+
+void tst_FleetCli::englishAndExportFolder()
+{
+    TestSite site;
+    QVERIFY(startSite(site, kPairSite));
+    // The English catalog's names and rule messages; the values stay as the devices keep them.
+    const CliRun english = cli({"read", "192.168.0.50", "--lang", "en"});
+    QCOMPARE(english.iCode, 0);
+    QVERIFY2(english.sOut.contains(QLatin1String("IP address")) && !english.sOut.contains(QLatin1String("IP-Adresse")),
+             qPrintable(english.sOut));
+    const CliRun refused = cli({"set", "192.168.0.50", "REMOTE_IP=1.2.3", "--lang", "en", "--yes"});
+    QCOMPARE(refused.iCode, 2);
+    QVERIFY2(refused.sErr.contains(QLatin1String("Specified IP address is invalid!")), qPrintable(refused.sErr));
+
+    // Several devices into a folder, one file each under the window's default name.
+    const QString sFolder = filePath(QStringLiteral("exports"));
+    QCOMPARE(cli({"read", "192.168.0.50", "192.168.0.51", "--out", sFolder}).iCode, 0);
+    const QStringList lstFiles = QDir(sFolder).entryList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Name);
+    QCOMPARE(lstFiles.size(), 2);
+    QVERIFY2(lstFiles.first().endsWith(QLatin1String("001A2B000050.cfg")), qPrintable(lstFiles.join(' ')));
+    QCOMPARE(written(site), QSet<QString>());
 }
 
 QTEST_MAIN(tst_FleetCli)
