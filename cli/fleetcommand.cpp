@@ -29,17 +29,13 @@
 #include <memory>
 
 namespace {
-const QString kDone = QStringLiteral("done");
-const QString kUnchanged = QStringLiteral("unchanged");
-const QString kRefused = QStringLiteral("refused");
-const QString kNoAnswer = QStringLiteral("no answer");
-const QString kFailed = QStringLiteral("failed");
+// The results a device can end with: the session's outcomes, and the dry run's own.
+const QString kDone = DeviceSession::outcomeText(DeviceSession::Outcome::Done);
+const QString kUnchanged = DeviceSession::outcomeText(DeviceSession::Outcome::Unchanged);
+const QString kRefused = DeviceSession::outcomeText(DeviceSession::Outcome::Refused);
+const QString kNoAnswer = DeviceSession::outcomeText(DeviceSession::Outcome::NoAnswer);
+const QString kFailed = DeviceSession::outcomeText(DeviceSession::Outcome::Failed);
 const QString kWouldChange = QStringLiteral("would change");
-
-QString resultOf(DeviceSession::Outcome outcome)
-{
-    return DeviceSession::outcomeText(outcome);
-}
 } // namespace
 
 FleetCommand::FleetCommand(const FleetOptions& options, const QString& sFolder, QTextStream& out, QTextStream& err,
@@ -268,7 +264,8 @@ void FleetCommand::runBounded(const QList<int>& lstIndexes, const std::function<
                     const DeviceSession::Outcome outcome = pSession->outcome();
                     m_err << "[" << pProgress->iFinished << "/" << pProgress->iTotal << "] " << sWhat << " "
                           << pSession->requestedIp() << ": "
-                          << (outcome == DeviceSession::Outcome::Pending ? QStringLiteral("ok") : resultOf(outcome))
+                          << (outcome == DeviceSession::Outcome::Pending ? QStringLiteral("ok")
+                                                                         : DeviceSession::outcomeText(outcome))
                           << "\n";
                     m_err.flush();
                     if (pProgress->iFinished == pProgress->iTotal) {
@@ -298,7 +295,7 @@ void FleetCommand::afterFetch()
 {
     for (Target& target : m_lstTargets) {
         if (target.pSession->outcome() != DeviceSession::Outcome::Pending) {
-            target.sResult = resultOf(target.pSession->outcome());
+            target.sResult = DeviceSession::outcomeText(target.pSession->outcome());
             target.sDetail = target.pSession->message();
         }
     }
@@ -550,7 +547,7 @@ void FleetCommand::writeChanges()
             for (Target& target : m_lstTargets) {
                 if (!target.bWrite)
                     continue;
-                target.sResult = resultOf(target.pSession->outcome());
+                target.sResult = DeviceSession::outcomeText(target.pSession->outcome());
                 target.sDetail = target.pSession->message();
                 if (target.pSession->ip() != target.pSession->requestedIp())
                     target.sDetail =

@@ -6,6 +6,7 @@
 #include "globaldata.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
+#include "searchchain.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,8 +17,6 @@ namespace {
 const char kDefaultIp[] = "192.168.0.199";
 constexpr int kFirmwareOffset = 11;
 constexpr int kFirmwareLength = 3;
-// The window's chain asks an address twice, the second time this long after the first.
-constexpr int kSecondRequestDelayMs = 295;
 
 QString windowText(const char* pText)
 {
@@ -92,7 +91,7 @@ void DeviceSession::identifyNext()
         m_iIdentifyStep = 1;
         // On the session's own timer, stopped by the reply: a timer left running for each device
         // slows every timer start and stop of the process on a large site.
-        m_pTimer->start(kSecondRequestDelayMs);
+        m_pTimer->start(SearchChain::kSecondRequestDelayMs);
         return;
     }
     m_iIdentifyStep = 2;
