@@ -181,9 +181,10 @@ void FleetCommand::startSearch(const std::function<void()>& next)
 
 void FleetCommand::startTargets(const QStringList& lstIps)
 {
+    const QString sLocalIp = ConfigFile::shortKey(QLatin1String(Protocol::Key::LocalIp));
     const bool bSetsAddress =
         std::any_of(m_options.m_lstAssignments.cbegin(), m_options.m_lstAssignments.cend(),
-                    [](const auto& a) { return a.first.compare(QLatin1String("LOCAL_IP"), Qt::CaseInsensitive) == 0; });
+                    [&sLocalIp](const auto& a) { return a.first.compare(sLocalIp, Qt::CaseInsensitive) == 0; });
     if (bSetsAddress && lstIps.size() > 1) {
         m_err << "lorimet-cli: LOCAL_IP gives a device its own address: set it on one device at a time.\n";
         finishWith(BadUsage);
@@ -193,7 +194,7 @@ void FleetCommand::startTargets(const QStringList& lstIps)
     // address joins the list here, and the address rule refuses to give it away twice.
     QStringList lstNewAddresses;
     for (const auto& assignment : qAsConst(m_options.m_lstAssignments)) {
-        if (assignment.first.compare(QLatin1String("LOCAL_IP"), Qt::CaseInsensitive) == 0)
+        if (assignment.first.compare(sLocalIp, Qt::CaseInsensitive) == 0)
             lstNewAddresses << assignment.second.trimmed();
     }
     // A file given to many devices leaves each its own address; given to one, it may move it.
@@ -336,12 +337,7 @@ void FleetCommand::doRead()
             sPath = QDir(sPath).filePath(ConfigFile::defaultName(pHandler->m_mapInfo, pHandler->m_mapValues) +
                                          QStringLiteral(".cfg"));
         }
-        ConfigFile file;
-        file.m_dtSaved = QDateTime::currentDateTime();
-        file.m_mapId = ConfigFile::identification(pHandler->m_mapInfo);
-        for (auto it = pHandler->m_mapValues.cbegin(); it != pHandler->m_mapValues.cend(); ++it)
-            file.setValue(it.key(), it.value());
-        const SettingsFileWriter::Result result = file.save(sPath);
+        const SettingsFileWriter::Result result = ConfigFile::of(*pHandler, QDateTime::currentDateTime()).save(sPath);
         if (result.ok()) {
             target.sDetail = sPath;
         } else {
@@ -364,13 +360,10 @@ void FleetCommand::doBackup()
         if (!target.sResult.isEmpty())
             continue;
         const ProtoHandlerBase* pHandler = target.pSession->handler();
-        const BackupFile backup =
-            BackupFile::of(pHandler->m_mapInfo, pHandler->m_mapValuesRead, pHandler->m_baConfig,
-                           pHandler->calcChecksum(), false, m_options.m_sComment, QDateTime::currentDateTime());
-        const QString sPath = BackupFile::freePath(
-            QDir(m_sFolder).filePath(QStringLiteral("backup")), pHandler->m_sTypeId,
-            pHandler->m_mapValuesRead.value(QLatin1String(Protocol::Key::MacAddress)), backup.m_dtCreated);
-        const SettingsFileWriter::Result result = backup.save(sPath);
+        const BackupFile::Written written = BackupFile::write(
+            *pHandler, QDir(m_sFolder).filePath(QStringLiteral("backup")), false, m_options.m_sComment);
+        const QString& sPath = written.sPath;
+        const SettingsFileWriter::Result& result = written.result;
         if (result.ok()) {
             target.sResult = kDone;
             target.sDetail = QDir(m_sFolder).relativeFilePath(sPath);

@@ -1,6 +1,8 @@
 #include "backupfile.h"
 
 #include "configfile.h"
+#include "protocolconstants.h"
+#include "protohandlerbase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,4 +97,23 @@ BackupFile BackupFile::of(const QMap<QString, QString>& mapInfo, const QMap<QStr
     backup.m_baBinary = baConfig;
     backup.m_iChecksum = iChecksum;
     return backup;
+}
+
+BackupFile BackupFile::of(const ProtoHandlerBase& handler, bool bAutomatic, const QString& sComment,
+                          const QDateTime& dtCreated)
+{
+    return of(handler.m_mapInfo, handler.m_mapValuesRead, handler.m_baConfig, handler.calcChecksum(), bAutomatic,
+              sComment, dtCreated);
+}
+
+BackupFile::Written BackupFile::write(const ProtoHandlerBase& handler, const QString& sFolder, bool bAutomatic,
+                                      const QString& sComment)
+{
+    const BackupFile backup = of(handler, bAutomatic, sComment, QDateTime::currentDateTime());
+    Written written;
+    written.sPath =
+        freePath(sFolder, handler.m_sTypeId, handler.m_mapValuesRead.value(QLatin1String(Protocol::Key::MacAddress)),
+                 backup.m_dtCreated);
+    written.result = backup.save(written.sPath);
+    return written;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class ProtoHandlerBase;
+
 // A backup (*.bak): one device's configuration as it was last read, with the raw datagram
 // and its checksum, the groups of a configuration file, and whether the user made it.
 // Named type ID + "_" + MAC digits + "_" + yyMMddhhmmss; a device's backups are found by
@@ -37,6 +39,21 @@ public:
     static BackupFile of(const QMap<QString, QString>& mapInfo, const QMap<QString, QString>& mapValuesRead,
                          const QByteArray& baConfig, int iChecksum, bool bAutomatic, const QString& sComment,
                          const QDateTime& dtCreated);
+
+    // The same of a handler's configuration as last read.
+    static BackupFile of(const ProtoHandlerBase& handler, bool bAutomatic, const QString& sComment,
+                         const QDateTime& dtCreated);
+
+    struct Written
+    {
+        QString sPath; // where the backup went, or was meant to go
+        SettingsFileWriter::Result result;
+        bool ok() const { return result.ok(); }
+    };
+    // Backs up a handler's configuration as last read into a new file in sFolder; one moment names
+    // the file and dates its content.
+    static Written write(const ProtoHandlerBase& handler, const QString& sFolder, bool bAutomatic,
+                         const QString& sComment);
 
     // Writes the backup as a new file at sPath.
     SettingsFileWriter::Result save(const QString& sPath) const;

@@ -1,24 +1,31 @@
 #include "configfile.h"
 
 #include "parametertexts.h"
+#include "protocolconstants.h"
+#include "protohandlerbase.h"
 
 #include <QSettings>
 #include <QStringList>
 
 namespace {
 // Identification and parameter keys the files name; the handlers fill them.
-const QString kDeviceType = QStringLiteral("00_DEVICE_TYPE");
-const QString kLocalIp = QStringLiteral("01_LOCAL_IP");
-const QString kHwVersion = QStringLiteral("02_HW_VERSION");
-const QString kSwVersion = QStringLiteral("03_SW_VERSION");
-const QString kDescription = QStringLiteral("04_DESCRIPTION");
-const QString kMacAddress = QStringLiteral("99_MAC_ADDRESS");
+const QString kDeviceType = QLatin1String(Protocol::InfoKey::DeviceType);
+const QString kLocalIp = QLatin1String(Protocol::InfoKey::LocalIp);
+const QString kHwVersion = QLatin1String(Protocol::InfoKey::HwVersion);
+const QString kSwVersion = QLatin1String(Protocol::InfoKey::SwVersion);
+const QString kDescription = QLatin1String(Protocol::InfoKey::Description);
+const QString kMacAddress = QLatin1String(Protocol::Key::MacAddress);
 constexpr int kPrefixLength = 3; // "01_"
 } // namespace
 
 QString ConfigFile::shortKey(const QString& sKey)
 {
     return sKey.mid(kPrefixLength);
+}
+
+QString ConfigFile::idKey(const QString& sInfoKey)
+{
+    return QLatin1String(kIdGroup) + QLatin1Char('/') + shortKey(sInfoKey);
 }
 
 QMap<QString, QString> ConfigFile::identification(const QMap<QString, QString>& mapInfo)
@@ -36,6 +43,22 @@ QString ConfigFile::defaultName(const QMap<QString, QString>& mapInfo, const QMa
     QString sMac = mapValues.value(kMacAddress);
     sMac.remove(QLatin1Char(':'));
     return mapInfo.value(kHwVersion) + QLatin1Char('_') + mapInfo.value(kSwVersion) + QLatin1Char('_') + sMac;
+}
+
+ConfigFile ConfigFile::of(const QMap<QString, QString>& mapInfo, const QMap<QString, QString>& mapValues,
+                          const QDateTime& dtSaved)
+{
+    ConfigFile file;
+    file.m_dtSaved = dtSaved;
+    file.m_mapId = identification(mapInfo);
+    for (auto it = mapValues.cbegin(); it != mapValues.cend(); ++it)
+        file.setValue(it.key(), it.value());
+    return file;
+}
+
+ConfigFile ConfigFile::of(const ProtoHandlerBase& handler, const QDateTime& dtSaved)
+{
+    return of(handler.m_mapInfo, handler.m_mapValues, dtSaved);
 }
 
 ConfigFile::Identity ConfigFile::checkIdentity(const QMap<QString, QString>& mapInfo) const
@@ -64,19 +87,19 @@ bool ConfigFile::takeValue(const ParameterRules::Context& context, const QString
         *psColumnText = sShown;
         return true;
     }
-    const bool bOptionList = context.iType >= ParameterRules::FirstOption &&
-                             context.iType != ParameterRules::DeviceAddress && context.iType != ParameterRules::Fixed;
+    const bool bOptionList = context.iType >= Protocol::Type::FirstOptionType &&
+                             context.iType != Protocol::Type::DeviceAddress && context.iType != Protocol::Type::Fixed;
     if (bOptionList && !context.lstOptions.isEmpty() && !context.lstOptions.contains(sRaw))
         return false;
     // Option rows are typed as their display texts, addresses without the off mark.
-    const QString sTyped = context.iType >= ParameterRules::FirstOption ? sShown : sRaw;
+    const QString sTyped = context.iType >= Protocol::Type::FirstOptionType ? sShown : sRaw;
     const ParameterRules::Verdict verdict = ParameterRules::check(context, sTyped);
     if (verdict.outcome == ParameterRules::Verdict::Accepted) {
         *psColumnText = verdict.sColumnText;
         return true;
     }
     // An empty description is a description; an empty address or port would leave the device without one.
-    if (verdict.outcome == ParameterRules::Verdict::Ignored && context.iType == ParameterRules::Text &&
+    if (verdict.outcome == ParameterRules::Verdict::Ignored && context.iType == Protocol::Type::Text &&
         sRaw.isEmpty()) {
         psColumnText->clear();
         return true;

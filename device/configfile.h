@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+class ProtoHandlerBase;
 class QSettings;
 
 // A configuration file (*.cfg): when it was written, which device it came from and the
@@ -41,11 +42,20 @@ public:
 
     // "01_LOCAL_IP" -> "LOCAL_IP"
     static QString shortKey(const QString& sKey);
+    // "02_HW_VERSION" -> "ID/HW_VERSION", the key of an identification entry in a file.
+    static QString idKey(const QString& sInfoKey);
     // A handler's identification entries as the files keep them: short keys, without the
     // address and the description (both change with the configuration, not with the device).
     static QMap<QString, QString> identification(const QMap<QString, QString>& mapInfo);
     // Hardware version, software version and the MAC digits: "3_010203ST_001A2B100021".
     static QString defaultName(const QMap<QString, QString>& mapInfo, const QMap<QString, QString>& mapValues);
+
+    // The file of a device: its identification entries and mapValues (parameter key -> stored
+    // value), saved at dtSaved.
+    static ConfigFile of(const QMap<QString, QString>& mapInfo, const QMap<QString, QString>& mapValues,
+                         const QDateTime& dtSaved);
+    // The same of a handler's present values.
+    static ConfigFile of(const ProtoHandlerBase& handler, const QDateTime& dtSaved);
 
     // The value of parameter key sKey in stored form.
     void setValue(const QString& sKey, const QString& sStored) { m_mapConfig.insert(shortKey(sKey), sStored); }

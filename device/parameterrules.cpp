@@ -1,6 +1,7 @@
 #include "parameterrules.h"
 
 #include "parametertexts.h"
+#include "protocolconstants.h"
 
 #include <QCoreApplication>
 
@@ -27,19 +28,16 @@ const char kMsgTextTooLong[] =
 const char kMsgMacInvalid[] = QT_TRANSLATE_NOOP(
     "Lorimet", "Die eingegebene MAC-Adresse ist ungültig!\nVerwenden Sie folgendes Format: z.B. \"01:02:03:04:05:06\"");
 
-// The devices' default address, kept for a device in its default state.
-const QString kDefaultIp = QStringLiteral("192.168.0.199");
-const QString kLocalIpKey = QStringLiteral("01_LOCAL_IP");
-const QString kNoAddress = QStringLiteral("0.0.0.0");
+namespace Type = Protocol::Type;
 
 constexpr int kMinPort = 1024;
 constexpr int kMaxPort = 65535;
-// 9000 is the configuration port on both sides; 9004 is kept for internal use as well.
-constexpr int kReservedPorts[] = {9000, 9004};
+// The configuration port on both sides, and the one the devices keep for themselves.
+constexpr int kReservedPorts[] = {Protocol::kPort, Protocol::kReservedPort};
 constexpr int kMinDeviceAddress = 0;
 constexpr int kMaxDeviceAddress = 31;
 // One byte of the 24-byte field stays free for the terminating zero.
-constexpr int kMaxTextLength = 23;
+constexpr int kMaxTextLength = Protocol::kDescriptionLength - 1;
 constexpr int kMacLength = 17;
 
 bool isMacCharacter(QChar c)
@@ -76,7 +74,7 @@ qint64 decimalValue(const QString& sText)
 // Option lists show display texts where there are some; other codes show the raw values.
 QStringList displayedOptions(const ParameterRules::Context& context)
 {
-    if (context.iType < ParameterRules::FirstOption || !context.pTexts)
+    if (context.iType < Type::FirstOptionType || !context.pTexts)
         return context.lstOptions;
     QStringList lstItems;
     for (const QString& sOption : context.lstOptions) {
@@ -124,10 +122,11 @@ ParameterRules::Verdict checkIp(const ParameterRules::Context& context, const QS
 {
     if (!ParameterRules::isDottedIpv4(sInput))
         return invalidIp(sInput);
-    if (sInput == kDefaultIp)
+    if (sInput == QLatin1String(Protocol::kDefaultAddress))
         return rejected(kMsgIpReserved, quoted(QStringLiteral(">>ERR: entered IP address "), sInput,
                                                QStringLiteral(" is reserved as default IP!")));
-    if (context.sKey == kLocalIpKey && context.setListedIps.contains(sInput) && sInput != context.sCurrentIp)
+    if (context.sKey == QLatin1String(Protocol::Key::LocalIp) && context.setListedIps.contains(sInput) &&
+        sInput != context.sCurrentIp)
         return rejected(kMsgIpInUse, quoted(QStringLiteral(">>ERR: entered IP address "), sInput,
                                             QStringLiteral(" already exists in device list!")));
     return accepted(sInput, sInput != context.sReference);
@@ -137,7 +136,8 @@ ParameterRules::Verdict checkIpOptional(const ParameterRules::Context& context, 
 {
     if (!ParameterRules::isDottedIpv4(sInput))
         return invalidIp(sInput);
-    const QString sColumnText = sInput == kNoAddress ? sInput + ParameterTexts::disabledSuffix() : sInput;
+    const QString sColumnText =
+        sInput == QLatin1String(Protocol::kNoAddress) ? sInput + ParameterTexts::disabledSuffix() : sInput;
     return accepted(sColumnText, sInput != context.sReference);
 }
 
@@ -204,7 +204,7 @@ ParameterRules::Verdict checkOption(const ParameterRules::Context& context, cons
 {
     if (sInput.isEmpty())
         return ignored();
-    if (context.iType < ParameterRules::FirstOption)
+    if (context.iType < Type::FirstOptionType)
         return accepted(sInput, false);
     // The row shows display texts, so the device's value is compared in its display form.
     const QString sReferenceText = context.pTexts ? context.pTexts->optionText(context.sReference) : QString();
@@ -223,9 +223,9 @@ ParameterRules::Editor ParameterRules::editorFor(const Context& context)
     Editor editor;
     const QString sColon = QStringLiteral(":");
     switch (context.iType) {
-    case Fixed:
+    case Type::Fixed:
         return editor;
-    case MacAddress:
+    case Type::Mac:
         if (!context.bProductionMode)
             return editor;
         editor.kind = Editor::TextEntry;
@@ -233,7 +233,7 @@ ParameterRules::Editor ParameterRules::editorFor(const Context& context)
         editor.sLabel = context.sName + sColon;
         editor.sInitialText = context.sShownValue;
         return editor;
-    case IpAddressOptional: {
+    case Type::IpOptional: {
         editor.kind = Editor::TextEntry;
         editor.sTitle = title();
         editor.sLabel = context.sName + QCoreApplication::translate("Lorimet", " (0.0.0.0 = deaktiviert):");
@@ -243,25 +243,25 @@ ParameterRules::Editor ParameterRules::editorFor(const Context& context)
             editor.sInitialText.chop(sSuffix.size());
         return editor;
     }
-    case IpAddress:
+    case Type::Ip:
         editor.kind = Editor::TextEntry;
         editor.sTitle = title();
         editor.sLabel = context.sName + sColon;
         editor.sInitialText = context.sShownValue;
         return editor;
-    case Port:
+    case Type::Number:
         editor.kind = Editor::TextEntry;
         editor.sTitle = title();
         editor.sLabel = context.sName + QStringLiteral(" (%1...%2):").arg(kMinPort).arg(kMaxPort);
         editor.sInitialText = context.sShownValue;
         return editor;
-    case DeviceAddress:
+    case Type::DeviceAddress:
         editor.kind = Editor::TextEntry;
         editor.sTitle = title();
         editor.sLabel = context.sName + QStringLiteral(" (%1...%2):").arg(kMinDeviceAddress).arg(kMaxDeviceAddress);
         editor.sInitialText = context.sShownValue;
         return editor;
-    case Text:
+    case Type::Text:
         editor.kind = Editor::TextEntry;
         editor.sTitle = QCoreApplication::translate("Lorimet", "Texteingabe");
         editor.sLabel = context.sName + sColon;
@@ -290,19 +290,19 @@ ParameterRules::Verdict ParameterRules::check(const Context& context, const QStr
 {
     const QString sTrimmed = sInput.trimmed();
     switch (context.iType) {
-    case IpAddress:
+    case Type::Ip:
         return checkIp(context, sTrimmed);
-    case IpAddressOptional:
+    case Type::IpOptional:
         return checkIpOptional(context, sTrimmed);
-    case Port:
+    case Type::Number:
         return checkPort(context, sTrimmed);
-    case DeviceAddress:
+    case Type::DeviceAddress:
         return checkDeviceAddress(context, sTrimmed);
-    case Text:
+    case Type::Text:
         return checkText(context, sTrimmed);
-    case MacAddress:
+    case Type::Mac:
         return checkMac(context, sTrimmed);
-    case Fixed:
+    case Type::Fixed:
         return ignored();
     default:
         return checkOption(context, sTrimmed);
@@ -311,25 +311,25 @@ ParameterRules::Verdict ParameterRules::check(const Context& context, const QStr
 
 QString ParameterRules::shownValue(int iType, const QString& sValue, const ParameterTexts& texts)
 {
-    if (iType >= FirstOption) {
+    if (iType >= Type::FirstOptionType) {
         const QString sText = texts.optionText(sValue);
         if (!sText.isEmpty())
             return sText;
     }
-    if (iType == IpAddressOptional && sValue == kNoAddress)
+    if (iType == Type::IpOptional && sValue == QLatin1String(Protocol::kNoAddress))
         return sValue + ParameterTexts::disabledSuffix();
     return sValue;
 }
 
 QString ParameterRules::rawValue(int iType, const QString& sShown, const ParameterTexts& texts)
 {
-    if (iType >= FirstOption) {
+    if (iType >= Type::FirstOptionType) {
         const QString sValue = texts.optionValue(sShown);
         if (!sValue.isEmpty())
             return sValue;
     }
     // The mark of a switched-off address is display only; the handler needs the address itself.
-    if (iType == IpAddressOptional) {
+    if (iType == Type::IpOptional) {
         const QString sSuffix = ParameterTexts::disabledSuffix();
         if (!sSuffix.isEmpty() && sShown.endsWith(sSuffix))
             return sShown.left(sShown.size() - sSuffix.size());

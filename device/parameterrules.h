@@ -12,25 +12,11 @@ class ParameterTexts;
 class ParameterRules
 {
 public:
-    // Type codes of the parameter keys.
-    enum TypeCode
-    {
-        IpAddress = 1,
-        IpAddressOptional = 2,
-        Port = 3,
-        MacAddress = 4,
-        Text = 5,
-        SerialFormat = 129,
-        DeviceAddress = 130,
-        Fixed = 255,
-        FirstOption = 128,
-    };
-
     // What the rules need to know about the row and the device.
     struct Context
     {
         QString sKey;               // parameter key, "01_LOCAL_IP"
-        int iType = 0;              // its type code
+        int iType = 0;              // its type code (Protocol::Type)
         QString sName;              // display name (column 0)
         QString sShownValue;        // value as the table shows it now (column 1)
         QString sReference;         // the device's value (handler's m_mapValues), raw

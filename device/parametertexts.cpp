@@ -1,60 +1,69 @@
 #include "parametertexts.h"
 
+#include "protocolconstants.h"
+
 #include <QCoreApplication>
 
 void ParameterTexts::fillStandard()
 {
     // Identification keys: they label the device details and carry no description.
-    addParameterText(QStringLiteral("00_DEVICE_TYPE"), QCoreApplication::translate("Lorimet", "Gerätetyp"), QString());
-    addParameterText(QStringLiteral("01_LOCAL_IP"), QCoreApplication::translate("Lorimet", "IP-Adresse"),
-                     QCoreApplication::translate("Lorimet", "IP-Adresse des Gerätes"));
-    addParameterText(QStringLiteral("02_HW_VERSION"), QCoreApplication::translate("Lorimet", "Hardware"), QString());
-    addParameterText(QStringLiteral("03_SW_VERSION"), QCoreApplication::translate("Lorimet", "Software"), QString());
-    addParameterText(QStringLiteral("04_DESCRIPTION"), QCoreApplication::translate("Lorimet", "Beschreibung"),
+    addParameterText(QLatin1String(Protocol::InfoKey::DeviceType), QCoreApplication::translate("Lorimet", "Gerätetyp"),
                      QString());
-    addParameterText(QStringLiteral("04_HW_ADDRESS"), QCoreApplication::translate("Lorimet", "MAC-Adresse"), QString());
+    addParameterText(QLatin1String(Protocol::InfoKey::LocalIp), QCoreApplication::translate("Lorimet", "IP-Adresse"),
+                     QCoreApplication::translate("Lorimet", "IP-Adresse des Gerätes"));
+    addParameterText(QLatin1String(Protocol::InfoKey::HwVersion), QCoreApplication::translate("Lorimet", "Hardware"),
+                     QString());
+    addParameterText(QLatin1String(Protocol::InfoKey::SwVersion), QCoreApplication::translate("Lorimet", "Software"),
+                     QString());
+    addParameterText(QLatin1String(Protocol::InfoKey::Description),
+                     QCoreApplication::translate("Lorimet", "Beschreibung"), QString());
+    addParameterText(QLatin1String(Protocol::InfoKey::HwAddress), QCoreApplication::translate("Lorimet", "MAC-Adresse"),
+                     QString());
 
-    addParameterText(QStringLiteral("00_DESCRIPTION"), QCoreApplication::translate("Lorimet", "Beschreibung"),
+    addParameterText(QLatin1String(Protocol::Key::Description), QCoreApplication::translate("Lorimet", "Beschreibung"),
                      QCoreApplication::translate("Lorimet", "Beschreibungstext (max. 23 Zeichen)"));
-    addParameterText(QStringLiteral("02_LOCAL_PORT"), QCoreApplication::translate("Lorimet", "Port"),
+    addParameterText(QLatin1String(Protocol::Key::LocalPort), QCoreApplication::translate("Lorimet", "Port"),
                      QCoreApplication::translate("Lorimet", "Port des Gerätes"));
-    addParameterText(QStringLiteral("04_SUBNET_MASK"), QCoreApplication::translate("Lorimet", "Subnetz-Maske"),
+    addParameterText(QLatin1String(Protocol::Key::SubnetMask), QCoreApplication::translate("Lorimet", "Subnetz-Maske"),
                      QCoreApplication::translate("Lorimet", "Subnetz-Maske des Gerätes"));
-    addParameterText(QStringLiteral("03_GATEWAY"), QCoreApplication::translate("Lorimet", "Gateway"),
+    addParameterText(QLatin1String(Protocol::Key::Gateway), QCoreApplication::translate("Lorimet", "Gateway"),
                      QCoreApplication::translate("Lorimet", "vom Gerät verwendeter Gateway"));
-    addParameterText(QStringLiteral("05_REMOTE_IP"), QCoreApplication::translate("Lorimet", "Server IP"),
+    addParameterText(QLatin1String(Protocol::Key::RemoteIp), QCoreApplication::translate("Lorimet", "Server IP"),
                      QCoreApplication::translate("Lorimet", "IP-Adresse des Servers"));
-    addParameterText(QStringLiteral("06_REMOTE_PORT"), QCoreApplication::translate("Lorimet", "Server Port"),
+    addParameterText(QLatin1String(Protocol::Key::RemotePort), QCoreApplication::translate("Lorimet", "Server Port"),
                      QCoreApplication::translate("Lorimet", "Port des Servers"));
-    addParameterText(QStringLiteral("07_READ_ONLY"), QCoreApplication::translate("Lorimet", "Schreibschutz"),
+    addParameterText(QLatin1String(Protocol::Key::ReadOnly), QCoreApplication::translate("Lorimet", "Schreibschutz"),
                      QCoreApplication::translate("Lorimet", "Schreibschutz für Konfiguration"));
-    addParameterText(QStringLiteral("99_MAC_ADDRESS"), QCoreApplication::translate("Lorimet", "MAC-Adresse"),
+    addParameterText(QLatin1String(Protocol::Key::MacAddress), QCoreApplication::translate("Lorimet", "MAC-Adresse"),
                      QCoreApplication::translate("Lorimet", "MAC-Adresse des Gerätes"));
-    addParameterText(QStringLiteral("21_MODULE_1"), QCoreApplication::translate("Lorimet", "Modul 1"),
+    addParameterText(QLatin1String(Protocol::Key::Module1), QCoreApplication::translate("Lorimet", "Modul 1"),
                      QCoreApplication::translate("Lorimet", "Modul am Steckplatz \"IN 1-32 / OUT 1-8\""));
-    addParameterText(QStringLiteral("22_MODULE_2"), QCoreApplication::translate("Lorimet", "Modul 2"),
+    addParameterText(QLatin1String(Protocol::Key::Module2), QCoreApplication::translate("Lorimet", "Modul 2"),
                      QCoreApplication::translate("Lorimet", "Modul am Steckplatz \"IN 33-64 / OUT 9-16\""));
-    addParameterText(QStringLiteral("23_MODULE_3"), QCoreApplication::translate("Lorimet", "Modul 3"),
+    addParameterText(QLatin1String(Protocol::Key::Module3), QCoreApplication::translate("Lorimet", "Modul 3"),
                      QCoreApplication::translate("Lorimet", "Modul am Steckplatz \"IN 65-96 / OUT 17-24\""));
-    addParameterText(QStringLiteral("24_MODULE_4"), QCoreApplication::translate("Lorimet", "Modul 4"),
+    addParameterText(QLatin1String(Protocol::Key::Module4), QCoreApplication::translate("Lorimet", "Modul 4"),
                      QCoreApplication::translate("Lorimet", "Modul am Steckplatz \"IN 97-128 / OUT 25-32\""));
-    addParameterText(QStringLiteral("20_REDUNDANCY_IP"), QCoreApplication::translate("Lorimet", "Redundanz IP"),
+    addParameterText(QLatin1String(Protocol::Key::RedundancyIpIo),
+                     QCoreApplication::translate("Lorimet", "Redundanz IP"),
                      QCoreApplication::translate("Lorimet", "IP-Adresse des Redundanz-Servers"));
-    addParameterText(QStringLiteral("21_PROTOCOL"), QCoreApplication::translate("Lorimet", "Protokoll"),
+    addParameterText(QLatin1String(Protocol::Key::SerialProtocol), QCoreApplication::translate("Lorimet", "Protokoll"),
                      QCoreApplication::translate("Lorimet", "Kommunikationsprotokoll"));
-    addParameterText(QStringLiteral("22_UART_BAUDRATE"), QCoreApplication::translate("Lorimet", "Serielle Baudrate"),
+    addParameterText(QLatin1String(Protocol::Key::UartBaudrate),
+                     QCoreApplication::translate("Lorimet", "Serielle Baudrate"),
                      QCoreApplication::translate("Lorimet", "Baudrate für serielle Datenübertragung"));
-    addParameterText(QStringLiteral("23_UART_PARAMETER"),
+    addParameterText(QLatin1String(Protocol::Key::UartParameter),
                      QCoreApplication::translate("Lorimet", "Serielles Datenformat"),
                      QCoreApplication::translate("Lorimet", "Verbindungseinstellung für serielle Datenübertragung"));
-    addParameterText(QStringLiteral("24_REDUNDANCY_IP"), QCoreApplication::translate("Lorimet", "Redundanz IP"),
+    addParameterText(QLatin1String(Protocol::Key::RedundancyIp), QCoreApplication::translate("Lorimet", "Redundanz IP"),
                      QCoreApplication::translate("Lorimet", "IP-Adresse des Redundanz-Servers"));
-    addParameterText(QStringLiteral("25_DEVICE_ADDRESS"), QCoreApplication::translate("Lorimet", "Geräteadresse"),
+    addParameterText(QLatin1String(Protocol::Key::DeviceAddress),
+                     QCoreApplication::translate("Lorimet", "Geräteadresse"),
                      QCoreApplication::translate("Lorimet", "Adresse des Gerätes (0..31)"));
-    addParameterText(QStringLiteral("26_ALARM_INDICATION"),
+    addParameterText(QLatin1String(Protocol::Key::AlarmIndication),
                      QCoreApplication::translate("Lorimet", "Alam-Signalisierung"),
                      QCoreApplication::translate("Lorimet", "akustisches Signal bei Alarm"));
-    addParameterText(QStringLiteral("27_JOYSTICK_MODE"), QCoreApplication::translate("Lorimet", "Joystick"),
+    addParameterText(QLatin1String(Protocol::Key::JoystickMode), QCoreApplication::translate("Lorimet", "Joystick"),
                      QCoreApplication::translate("Lorimet", "Betriebsart der Joysticks"));
 
     // Option values without an entry here (baud rates, data formats) are shown as they are.

@@ -98,7 +98,7 @@ ConfigPlan ConfigPlan::forAssignments(const ProtoHandlerBase& handler, const QLi
             break;
         case ParameterRules::Verdict::Ignored:
             // An empty description is a description; an empty address or port is nothing.
-            if (context.iType == ParameterRules::Text && sTyped.trimmed().isEmpty())
+            if (context.iType == Protocol::Type::Text && sTyped.trimmed().isEmpty())
                 plan.m_mapValues[sKey] = QString();
             else
                 plan.m_lstErrors << QStringLiteral("%1 (%2): no value").arg(context.sName, assignment.first);
@@ -150,7 +150,7 @@ ConfigPlan ConfigPlan::forFile(const ProtoHandlerBase& handler, const ConfigFile
             bIncomplete = true;
             continue;
         }
-        if (iType == ParameterRules::Fixed || iType == ParameterRules::MacAddress)
+        if (iType == Protocol::Type::Fixed || iType == Protocol::Type::Mac)
             continue;
         if (bKeepAddress && sKey == QLatin1String(Protocol::Key::LocalIp))
             continue;

@@ -14,10 +14,6 @@
 #include <QTimer>
 
 namespace {
-const char kDefaultIp[] = "192.168.0.199";
-constexpr int kFirmwareOffset = 11;
-constexpr int kFirmwareLength = 3;
-
 QString windowText(const char* pText)
 {
     return QCoreApplication::translate("Lorimet", pText);
@@ -168,21 +164,15 @@ void DeviceSession::write(const QMap<QString, QString>& mapValues, const QString
     }
     if (!sBackupFolder.isEmpty()) {
         // The backup keeps the configuration as read, before anything is written.
-        const BackupFile backup =
-            BackupFile::of(pHandler->m_mapInfo, pHandler->m_mapValuesRead, pHandler->m_baConfig,
-                           pHandler->calcChecksum(), true, QString(), QDateTime::currentDateTime());
-        const QString sPath = BackupFile::freePath(
-            sBackupFolder, pHandler->m_sTypeId,
-            pHandler->m_mapValuesRead.value(QLatin1String(Protocol::Key::MacAddress)), backup.m_dtCreated);
-        const SettingsFileWriter::Result result = backup.save(sPath);
-        if (!result.ok()) {
+        const BackupFile::Written written = BackupFile::write(*pHandler, sBackupFolder, true, QString());
+        if (!written.ok()) {
             GlobalData::log(QStringLiteral(">>ERR: automatic backup could not be written!"));
             pHandler->restoreConfig();
             finish(Outcome::Failed, QStringLiteral("automatic backup %1 could not be written (%2); nothing sent")
-                                        .arg(sPath, result.sDetail));
+                                        .arg(written.sPath, written.result.sDetail));
             return;
         }
-        m_sBackupPath = sPath;
+        m_sBackupPath = written.sPath;
     }
     pHandler->submitConfig(m_pLink->socket(), m_sIp, true);
     startTransfer(QStringLiteral("updating device"));
@@ -238,7 +228,7 @@ void DeviceSession::onWriteState(bool bOk)
     m_stage = Stage::Reconnecting;
     m_iReconnectAttempts = 0;
     if (m_bIpChanged) {
-        if (m_sIp == QLatin1String(kDefaultIp)) {
+        if (m_sIp == QLatin1String(Protocol::kDefaultAddress)) {
             // The device still answers at the default address until its DIP switch is turned back.
             GlobalData::log(QStringLiteral(">>INFO: IP is default IP!"));
             m_sMessage =
@@ -280,8 +270,10 @@ void DeviceSession::onReconnectTick()
 DeviceSession::Confirmation DeviceSession::confirmation(const ProtoHandlerBase& handler, int iChecksumSent)
 {
     Confirmation confirmation;
-    confirmation.sFirmwareBefore = QString::fromLatin1(handler.m_baConfigPrev.mid(kFirmwareOffset, kFirmwareLength));
-    confirmation.sFirmwareAfter = QString::fromLatin1(handler.m_baConfig.mid(kFirmwareOffset, kFirmwareLength));
+    confirmation.sFirmwareBefore =
+        QString::fromLatin1(handler.m_baConfigPrev.mid(Protocol::Offset::Firmware, Protocol::kFirmwareLength));
+    confirmation.sFirmwareAfter =
+        QString::fromLatin1(handler.m_baConfig.mid(Protocol::Offset::Firmware, Protocol::kFirmwareLength));
     confirmation.iReceived = handler.calcChecksum();
     if (confirmation.iReceived == iChecksumSent)
         confirmation.verdict = Confirmation::Confirmed;

@@ -31,10 +31,6 @@ enum Column
     ColumnFile
 };
 
-const char kNoAddress[] = "0.0.0.0";
-const char kHwVersionKey[] = "ID/HW_VERSION";
-const char kSwVersionKey[] = "ID/SW_VERSION";
-
 QString backupPath(const QString& sName)
 {
     return QLatin1String(BackupFile::kFolder) + QLatin1Char('/') + sName;
@@ -89,8 +85,10 @@ void BackupLoader::fillBackupList()
             pRow->setText(ColumnAuto, tr("Ja"));
         else if (iMode == 0)
             pRow->setText(ColumnAuto, tr("Nein"));
-        pRow->setText(ColumnHw, ConfigFile::text(file.value(QLatin1String(kHwVersionKey))));
-        pRow->setText(ColumnSw, ConfigFile::text(file.value(QLatin1String(kSwVersionKey))));
+        pRow->setText(ColumnHw,
+                      ConfigFile::text(file.value(ConfigFile::idKey(QLatin1String(Protocol::InfoKey::HwVersion)))));
+        pRow->setText(ColumnSw,
+                      ConfigFile::text(file.value(ConfigFile::idKey(QLatin1String(Protocol::InfoKey::SwVersion)))));
         pRow->setText(ColumnFile, sName);
     }
     for (int iColumn = ColumnCreated; iColumn <= ColumnSw; ++iColumn)
@@ -99,12 +97,12 @@ void BackupLoader::fillBackupList()
 
 QString BackupLoader::shownValue(int iType, const QString& sValue) const
 {
-    if (iType >= ParameterRules::FirstOption && m_pWindow) {
+    if (iType >= Protocol::Type::FirstOptionType && m_pWindow) {
         const QString sText = m_pWindow->parameterTexts().optionText(sValue);
         if (!sText.isEmpty())
             return sText;
     }
-    if (iType == ParameterRules::IpAddressOptional && sValue == QLatin1String(kNoAddress))
+    if (iType == Protocol::Type::IpOptional && sValue == QLatin1String(Protocol::kNoAddress))
         return sValue + tr(" (deaktiviert)");
     return sValue;
 }
@@ -140,7 +138,7 @@ void BackupLoader::on_twBackups_itemClicked(QTreeWidgetItem* item, int column)
         auto* pRow = new QTreeWidgetItem(ui->twConfig);
         pRow->setText(0, texts.parameterName(sKey));
         pRow->setText(1, shownValue(iType, sValue));
-        const bool bFixed = sKey == QLatin1String(Protocol::Key::MacAddress) || iType == ParameterRules::Fixed;
+        const bool bFixed = sKey == QLatin1String(Protocol::Key::MacAddress) || iType == Protocol::Type::Fixed;
         pRow->setFlags(bFixed ? Qt::NoItemFlags : Qt::ItemIsEnabled);
         const QString sDevice = m_pHandler->m_mapValuesRead.value(sKey);
         if (sValue != sDevice) {

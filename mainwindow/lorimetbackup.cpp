@@ -27,15 +27,10 @@ QString Lorimet::createBackup(bool bAutomatic, const QString& sComment)
     if (!pHandler)
         return QString();
 
-    // One moment names the file and dates its content.
-    const BackupFile backup =
-        BackupFile::of(pHandler->m_mapInfo, pHandler->m_mapValuesRead, pHandler->m_baConfig, pHandler->calcChecksum(),
-                       bAutomatic, sComment, QDateTime::currentDateTime());
-
-    const QString sPath =
-        BackupFile::freePath(QLatin1String(BackupFile::kFolder), pHandler->m_sTypeId,
-                             pHandler->m_mapValues.value(QLatin1String(Protocol::Key::MacAddress)), backup.m_dtCreated);
-    const SettingsFileWriter::Result result = backup.save(sPath);
+    const BackupFile::Written written =
+        BackupFile::write(*pHandler, QLatin1String(BackupFile::kFolder), bAutomatic, sComment);
+    const QString& sPath = written.sPath;
+    const SettingsFileWriter::Result& result = written.result;
     if (!result.ok()) {
         m_sBackupError = writeFailureText(result, sPath);
         GlobalData::log(

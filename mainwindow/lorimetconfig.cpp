@@ -151,8 +151,8 @@ void Lorimet::fillConfigTable(ProtoHandlerBase* pHandler)
         pRow->setToolTip(0, sDescription);
         pRow->setToolTip(1, sDescription);
         pRow->setForeground(1, Qt::black);
-        const bool bDisabled = iType == ParameterRules::Fixed || pHandler->m_bReadOnly ||
-                               (iType == ParameterRules::MacAddress && !m_bProductionMode);
+        const bool bDisabled = iType == Protocol::Type::Fixed || pHandler->m_bReadOnly ||
+                               (iType == Protocol::Type::Mac && !m_bProductionMode);
         pRow->setDisabled(bDisabled);
     }
 }

@@ -46,15 +46,15 @@ void Lorimet::on_pbSave_clicked()
     if (sPath.isEmpty())
         return;
 
-    ConfigFile file;
-    file.m_dtSaved = QDateTime::currentDateTime();
-    file.m_mapId = ConfigFile::identification(pHandler->m_mapInfo);
+    // The table's values, edits not yet sent included.
+    QMap<QString, QString> mapValues;
     for (int i = 0; i < ui->twConfig->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* pRow = ui->twConfig->topLevelItem(i);
         const int iType = pRow->data(1, Qt::UserRole).toInt();
-        file.setValue(pRow->data(0, Qt::UserRole).toString(),
-                      ParameterRules::rawValue(iType, pRow->text(1), m_parameterTexts));
+        mapValues.insert(pRow->data(0, Qt::UserRole).toString(),
+                         ParameterRules::rawValue(iType, pRow->text(1), m_parameterTexts));
     }
+    const ConfigFile file = ConfigFile::of(pHandler->m_mapInfo, mapValues, QDateTime::currentDateTime());
     const SettingsFileWriter::Result result = file.save(sPath);
     if (!result.ok()) {
         m_pPrompt->critical(this, tr("Fehler"),

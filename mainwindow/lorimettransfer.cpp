@@ -20,9 +20,6 @@
 #include <QTreeWidgetItem>
 
 namespace {
-const char kLocalIpKey[] = "01_LOCAL_IP";
-const char kDescriptionKey[] = "00_DESCRIPTION";
-const char kDefaultIp[] = "192.168.0.199";
 const char kIconTransfer[] = ":/Lorimet/Resources/transfer.png";
 const char kIconFailed[] = ":/Lorimet/Resources/about.png";
 const char kIconDone[] = ":/Lorimet/Resources/ok.png";
@@ -89,7 +86,7 @@ void Lorimet::on_pbSubmitChanges_clicked()
     pHandler->submitConfig(m_pSocket, m_sCurrentIp, true);
     logSentDatagram(QStringLiteral("updating device"), pHandler->m_baConfig);
 
-    if (pHandler->m_mapValues.value(QLatin1String(kLocalIpKey)) != pHandler->m_sIp)
+    if (pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != pHandler->m_sIp)
         m_bIpChanged = true;
     m_iChecksum = pHandler->calcChecksum();
     qCDebug(lcWindow).noquote() << QStringLiteral("Checksumme : ") + QString::number(m_iChecksum);
@@ -121,21 +118,21 @@ void Lorimet::on_writeConfig(bool ok)
     statusBar()->showMessage(tr("Warte auf neue Verbindung zum Gerät...."));
     enterState(ConfigWorkflow::State::Reconnecting);
 
-    const QString sDescription = pHandler->m_mapValues.value(QLatin1String(kDescriptionKey));
+    const QString sDescription = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::Description));
     if (QTreeWidgetItem* pRow = m_mapDeviceRows.value(m_sCurrentIp))
         pRow->setText(1, sDescription);
     setDeviceInfoValue(QLatin1String(Protocol::InfoKey::Description), sDescription);
 
     if (!m_bIpChanged)
         return;
-    if (m_sCurrentIp == QLatin1String(kDefaultIp)) {
+    if (m_sCurrentIp == QLatin1String(Protocol::kDefaultAddress)) {
         // The device still answers at the default address until its DIP switch is turned back.
         m_bDefaultIp = true;
         GlobalData::log(QStringLiteral(">>INFO: IP is default IP!"));
         return;
     }
     const QString sOld = m_sCurrentIp;
-    const QString sNew = pHandler->m_mapValues.value(QLatin1String(kLocalIpKey));
+    const QString sNew = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp));
     GlobalData::log(QStringLiteral(">>INFO: IP was changed from \"") + sOld + QStringLiteral("\" to \"") + sNew +
                     QStringLiteral("\"."));
     m_mapHandlers.remove(sOld);

@@ -5,7 +5,13 @@
 // Fixed by the devices' firmware.
 namespace Protocol {
 constexpr quint16 kPort = 9000;
+// Kept free for the devices' internal use; no device may be given it.
+constexpr quint16 kReservedPort = 9004;
 constexpr char kBroadcastAddress[] = "255.255.255.255";
+// Every device answers here out of the box; no device may keep it once configured.
+constexpr char kDefaultAddress[] = "192.168.0.199";
+// An optional address of zeros switches its function off.
+constexpr char kNoAddress[] = "0.0.0.0";
 
 // Request texts, sent as Latin-1 without a terminating zero.
 constexpr char kIdentificationRequest[] = "(ID:?)";
@@ -36,7 +42,11 @@ constexpr int RemoteIp = 62;
 constexpr int LocalPort = 66;
 constexpr int RemotePort = 68;
 constexpr int ReadOnly = 81;
+// Three characters of firmware version.
+constexpr int Firmware = 11;
 } // namespace Offset
+
+constexpr int kFirmwareLength = 3;
 
 constexpr int kDescriptionLength = 24;
 // Two checksum bytes and the final byte close every configuration datagram.

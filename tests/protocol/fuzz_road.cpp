@@ -169,8 +169,8 @@ void fillTable(Device& device)
         row.iType = pHandler->getType(it.key());
         row.sName = texts().parameterName(row.sKey);
         row.sShown = ParameterRules::shownValue(row.iType, it.value(), texts());
-        row.bDisabled = row.iType == ParameterRules::Fixed || pHandler->m_bReadOnly ||
-                        (row.iType == ParameterRules::MacAddress && !device.bProduction);
+        row.bDisabled = row.iType == Protocol::Type::Fixed || pHandler->m_bReadOnly ||
+                        (row.iType == Protocol::Type::Mac && !device.bProduction);
         texts().parameterDescription(row.sKey);
         // The table shows what the device holds: unedited, it must give back the same values.
         const QString sBack = ParameterRules::rawValue(row.iType, row.sShown, texts());
@@ -209,17 +209,17 @@ bool sameOnDevice(int iType, const QString& sChosen, const QString& sRead, bool*
 {
     *pbComparable = true;
     switch (iType) {
-    case ParameterRules::IpAddress:
-    case ParameterRules::IpAddressOptional:
+    case Protocol::Type::Ip:
+    case Protocol::Type::IpOptional:
         return sChosen == sRead;
-    case ParameterRules::Port:
-    case ParameterRules::DeviceAddress:
+    case Protocol::Type::Number:
+    case Protocol::Type::DeviceAddress:
         // A number as typed, "01024" or "+5"; text that is no number goes as 0, as the editor says.
         return sChosen.toInt() == sRead.toInt();
-    case ParameterRules::Text:
+    case Protocol::Type::Text:
         // The field ends at its first zero byte.
         return sChosen.left(sChosen.indexOf(QChar(0))) == sRead;
-    case ParameterRules::MacAddress: {
+    case Protocol::Type::Mac: {
         // Seventeen hex digits and colons pass the editor wherever the colons stand; only the
         // usual form can be compared.
         static const QRegularExpression s_usual(QStringLiteral("^([0-9A-F]{2}:){5}[0-9A-F]{2}$"));
@@ -229,7 +229,7 @@ bool sameOnDevice(int iType, const QString& sChosen, const QString& sRead, bool*
         }
         return sChosen == sRead;
     }
-    case ParameterRules::Fixed:
+    case Protocol::Type::Fixed:
         *pbComparable = false;
         return true;
     default:
@@ -307,7 +307,7 @@ void exportImport(Device& device)
         fail("own configuration file refused", identity.sDevice + QStringLiteral(" / ") + identity.sFile);
 
     for (const Row& exported : qAsConst(device.lstRows)) {
-        if (exported.iType == ParameterRules::Fixed || exported.iType == ParameterRules::MacAddress)
+        if (exported.iType == Protocol::Type::Fixed || exported.iType == Protocol::Type::Mac)
             continue;
         // The import starts each row from the device's value.
         Row row = exported;
@@ -451,7 +451,7 @@ void restore(Device& device)
     device.state = Device::State::Editing;
     const RestoreCheck::Decoded decoded = RestoreCheck::decode(pHandler->m_baConfig, *pHandler);
     for (auto it = pHandler->m_mapValues.cbegin(); it != pHandler->m_mapValues.cend(); ++it) {
-        if (pHandler->getType(it.key()) != ParameterRules::Fixed && decoded.mapValues.value(it.key()) != it.value())
+        if (pHandler->getType(it.key()) != Protocol::Type::Fixed && decoded.mapValues.value(it.key()) != it.value())
             fail("after a failed transfer the handler's bytes and values differ", it.key());
     }
 }
@@ -559,7 +559,7 @@ void configFileRoad(Device& device, const QByteArray& baFile)
     for (Row& row : device.lstRows) {
         const QString sDevice = pHandler->m_mapValues.value(row.sKey);
         row.sShown = ParameterRules::shownValue(row.iType, sDevice, texts());
-        if (!file.hasValue(row.sKey) || row.iType == ParameterRules::Fixed || row.iType == ParameterRules::MacAddress)
+        if (!file.hasValue(row.sKey) || row.iType == Protocol::Type::Fixed || row.iType == Protocol::Type::Mac)
             continue;
         QString sColumn;
         if (!ConfigFile::takeValue(ruleContext(device, row), file.value(row.sKey), &sColumn))
@@ -615,7 +615,7 @@ void backupFileRoad(Device& device, const QByteArray& baFile, bool bStamp)
         fail("restore sends other bytes than the backup's",
              hex(baBackup) + QStringLiteral(" -> ") + hex(pHandler->m_baConfig));
     for (auto it = pHandler->m_mapValues.cbegin(); it != pHandler->m_mapValues.cend(); ++it) {
-        if (pHandler->getType(it.key()) != ParameterRules::Fixed && restored.mapValues.value(it.key()) != it.value())
+        if (pHandler->getType(it.key()) != Protocol::Type::Fixed && restored.mapValues.value(it.key()) != it.value())
             fail("restore question showed other values than restored", it.key());
     }
     pHandler->m_baConfigPrev = baBefore;

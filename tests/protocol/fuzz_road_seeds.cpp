@@ -92,20 +92,20 @@ QString otherValue(const ProtoHandlerBase& handler, const QString& sKey)
     const int iType = handler.getType(sKey);
     const QString sValue = handler.m_mapValues.value(sKey);
     switch (iType) {
-    case ParameterRules::IpAddress:
+    case Protocol::Type::Ip:
         return sKey == QLatin1String(Protocol::Key::LocalIp) ? QStringLiteral("192.168.0.60")
                                                              : QStringLiteral("10.1.2.3");
-    case ParameterRules::IpAddressOptional:
+    case Protocol::Type::IpOptional:
         return sValue == QLatin1String("0.0.0.0") ? QStringLiteral("10.0.0.9") : QStringLiteral("0.0.0.0");
-    case ParameterRules::Port:
+    case Protocol::Type::Number:
         return QStringLiteral("5001");
-    case ParameterRules::Text:
+    case Protocol::Type::Text:
         return QStringLiteral("Neue\u00A0Halle");
-    case ParameterRules::MacAddress:
+    case Protocol::Type::Mac:
         return QStringLiteral("00:1A:2B:3C:4D:60");
-    case ParameterRules::DeviceAddress:
+    case Protocol::Type::DeviceAddress:
         return QStringLiteral("7");
-    case ParameterRules::Fixed:
+    case Protocol::Type::Fixed:
         return sValue;
     default: {
         const QStringList lstOptions = handler.getOptions(iType);
@@ -128,21 +128,21 @@ QByteArray editPart(const ProtoHandlerBase& handler, bool bKeep, bool bInvalid)
             ba.append('\n');
         bFirst = false;
         const int iType = handler.getType(it.key());
-        if (bKeep || iType == ParameterRules::Fixed) {
+        if (bKeep || iType == Protocol::Type::Fixed) {
             ba.append(kKeepLine);
             continue;
         }
         if (bInvalid) {
             // Typed values every editor refuses, and one it takes.
-            const char* pLine = iType == ParameterRules::Port            ? "9000"
-                                : iType == ParameterRules::IpAddress     ? "192.168.0.199"
-                                : iType == ParameterRules::Text          ? "a description of thirty characters"
-                                : iType == ParameterRules::DeviceAddress ? "32"
+            const char* pLine = iType == Protocol::Type::Number          ? "9000"
+                                : iType == Protocol::Type::Ip            ? "192.168.0.199"
+                                : iType == Protocol::Type::Text          ? "a description of thirty characters"
+                                : iType == Protocol::Type::DeviceAddress ? "32"
                                                                          : "1.2.3";
             ba.append(pLine);
             continue;
         }
-        if (iType >= ParameterRules::FirstOption && iType != ParameterRules::DeviceAddress) {
+        if (iType >= Protocol::Type::FirstOptionType && iType != Protocol::Type::DeviceAddress) {
             // A list selection: the entry's index as a byte.
             ba.append(char(1));
             continue;
