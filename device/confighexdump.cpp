@@ -1,5 +1,7 @@
 #include "confighexdump.h"
 
+#include "protocolconstants.h"
+
 #include <QString>
 
 QStringList ConfigHexDump::lines(const QByteArray& data)
@@ -29,20 +31,20 @@ int ConfigHexDump::highlightLength(int iType)
 {
     // By type code: the field widths of the configuration datagram.
     switch (iType) {
-    case 1:
-    case 2:
+    case Protocol::Type::Ip:
+    case Protocol::Type::IpOptional:
         return 11;
-    case 3:
-    case 134:
+    case Protocol::Type::Number:
+    case Protocol::Type::MerlinBaud:
         return 5;
-    case 4:
+    case Protocol::Type::Mac:
         return 17;
-    case 5:
+    case Protocol::Type::Text:
         return 71;
-    case 129:
+    case Protocol::Type::Uart:
         return 8;
     default:
-        // 128, 130 to 139 but 134, 255 and every unknown code: one byte.
+        // The other option codes, fixed fields and every unknown code: one byte.
         return 2;
     }
 }

@@ -2,10 +2,13 @@
 // writes it, the byte-array notation, the listing by MAC and age, and a folder that
 // cannot be made.
 #include "backupfile.h"
+#include "protohandlerbase.h"
+#include "protohandlerfabr.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +51,7 @@ private slots:
     void missingKeysReadAsEmpty();
     void listsOneDeviceNewestFirst();
     void folderInTheWay();
+    void writesAHandlersConfigurationAsRead();
 
 private:
     QString path(const QString& sName) const { return m_pDir->filePath(sName); }
@@ -207,4 +211,40 @@ void tst_BackupFile::folderInTheWay()
 }
 
 QTEST_GUILESS_MAIN(tst_BackupFile)
+void tst_BackupFile::writesAHandlersConfigurationAsRead()
+{
+    ProtoHandlerFabr factory;
+    ProtoHandlerBase* pHandler =
+        factory.createHandler(QStringLiteral("192.168.0.50"), QStringLiteral("WXF"), QStringLiteral("2"),
+                              QStringLiteral("1.05"), QStringLiteral("Halle 3"), QStringLiteral("Wexford"), QString());
+    QVERIFY(pHandler);
+    pHandler->m_mapValuesRead = {{"01_LOCAL_IP", "192.168.0.50"}, {"99_MAC_ADDRESS", "00:1A:2B:10:00:50"}};
+    pHandler->m_mapValues = pHandler->m_mapValuesRead;
+    pHandler->m_mapValues[QStringLiteral("01_LOCAL_IP")] = QStringLiteral("192.168.0.60"); // edited, not yet sent
+    pHandler->m_baConfig = QByteArray("(CF:WXF\x00\x01\xff)", 11);
+
+    const BackupFile::Written written = BackupFile::write(*pHandler, m_pDir->path(), true, QStringLiteral("dropped"));
+    QVERIFY2(written.ok(), qPrintable(written.result.sDetail));
+    const QFileInfo file(written.sPath);
+    QCOMPARE(file.path(), m_pDir->path());
+    const BackupFile back = BackupFile::read(written.sPath);
+    // One moment names the file and dates its content.
+    QCOMPARE(file.fileName(),
+             QStringLiteral("WXF_001A2B100050_") + back.m_dtCreated.toString("yyMMddhhmmss") + QStringLiteral(".bak"));
+    QCOMPARE(back.m_bAutomatic, true);
+    QCOMPARE(back.m_sComment, QString());
+    QCOMPARE(back.m_mapConfig,
+             (QMap<QString, QString>{{"LOCAL_IP", "192.168.0.50"}, {"MAC_ADDRESS", "00:1A:2B:10:00:50"}}));
+    QCOMPARE(back.m_mapId,
+             (QMap<QString, QString>{{"DEVICE_TYPE", "Wexford"}, {"HW_VERSION", "WXF.2"}, {"SW_VERSION", "1.05"}}));
+    QCOMPARE(back.m_baBinary, pHandler->m_baConfig);
+    QCOMPARE(back.m_iChecksum, pHandler->calcChecksum());
+
+    // A file where the folder should be: nothing written, and the path tells where it was meant to go.
+    writeFile(path(QStringLiteral("blocked")), "x");
+    const BackupFile::Written refused = BackupFile::write(*pHandler, path(QStringLiteral("blocked")), false, QString());
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.sPath.startsWith(path(QStringLiteral("blocked/WXF_001A2B100050_"))), qPrintable(refused.sPath));
+}
+
 #include "tst_backupfile.moc"

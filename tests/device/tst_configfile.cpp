@@ -3,6 +3,8 @@
 // targets that refuse the file.
 #include "configfile.h"
 #include "parametertexts.h"
+#include "protohandlerbase.h"
+#include "protohandlerfabr.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -36,6 +38,7 @@ private slots:
     void keysAndNames();
     void writesTheFileQSettingsWrites();
     void readsWhatItWrote();
+    void ofAHandlersPresentValues();
     void identityChecksInOrder_data();
     void identityChecksInOrder();
     void missingAndEmptyValues();
@@ -128,6 +131,28 @@ void tst_ConfigFile::readsWhatItWrote()
     writeFile(path(QStringLiteral("hand.cfg")), "[CONFIG]\nDESCRIPTION=Pult, Nord\n");
     QCOMPARE(ConfigFile::read(path(QStringLiteral("hand.cfg"))).value(QStringLiteral("00_DESCRIPTION")),
              QStringLiteral("Pult, Nord"));
+}
+
+void tst_ConfigFile::ofAHandlersPresentValues()
+{
+    ProtoHandlerFabr factory;
+    ProtoHandlerBase* pHandler = factory.createHandler(
+        QStringLiteral("192.168.0.50"), QStringLiteral("WXF"), QStringLiteral("2"), QStringLiteral("1.05"),
+        QStringLiteral("Halle 3"), QStringLiteral("Wexford"), QStringLiteral("001A2B3C4D5E"));
+    QVERIFY(pHandler);
+    pHandler->m_mapValuesRead = {{"01_LOCAL_IP", "192.168.0.50"}, {"21_MODULE_1", "INPUT_32x"}};
+    pHandler->m_mapValues = pHandler->m_mapValuesRead;
+    pHandler->m_mapValues[QStringLiteral("01_LOCAL_IP")] = QStringLiteral("192.168.0.60");
+    const QDateTime dtSaved(QDate(2021, 3, 24), QTime(14, 5, 9));
+
+    const ConfigFile file = ConfigFile::of(*pHandler, dtSaved);
+    QCOMPARE(file.m_dtSaved, dtSaved);
+    // The address and the description change with the configuration, not with the device.
+    QCOMPARE(file.m_mapId, (QMap<QString, QString>{{"DEVICE_TYPE", "Wexford"},
+                                                   {"HW_ADDRESS", "001A2B3C4D5E"},
+                                                   {"HW_VERSION", "WXF.2"},
+                                                   {"SW_VERSION", "1.05"}}));
+    QCOMPARE(file.m_mapConfig, (QMap<QString, QString>{{"LOCAL_IP", "192.168.0.60"}, {"MODULE_1", "INPUT_32x"}}));
 }
 
 void tst_ConfigFile::identityChecksInOrder_data()
