@@ -4,13 +4,10 @@
 #include "ui_lorimet.h"
 
 #include "backupfile.h"
-#include "configfile.h"
 #include "globaldata.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
 #include "userprompt.h"
-
-#include <QDateTime>
 
 QStringList Lorimet::listBackupFiles(ProtoHandlerBase* pHandler) const
 {
