@@ -11,12 +11,7 @@
 using namespace Protocol;
 
 namespace {
-const QStringList kAlarmTexts = {QStringLiteral("BEEPER"), QStringLiteral("DISABLED"), QStringLiteral("GONG")};
-const QStringList kJoystickTexts = {QStringLiteral("PROPORTIONAL"), QStringLiteral("DIGITAL")};
-constexpr int kOffsetDeviceAddress = 70;
-constexpr int kOffsetAlarm = 71;
-constexpr int kOffsetJoystick = 72;
-constexpr int kOffsetKeyboardRedundancy = 76;
+constexpr int kUartTextLength = 3;
 const QString kIdInDescription = QStringLiteral(")(ID:");
 
 // First byte of the checksummed range: the one after the first ":".
@@ -49,7 +44,9 @@ bool checksumMatches(const QByteArray& data)
 }
 } // namespace
 
-ProtoHandlerBase::ProtoHandlerBase(QObject* pParent) : QObject(pParent) {}
+ProtoHandlerBase::ProtoHandlerBase(const QString& sPicture, QObject* pParent) : QObject(pParent), m_sPicture(sPicture)
+{
+}
 
 ProtoHandlerBase::~ProtoHandlerBase() = default;
 
@@ -77,6 +74,56 @@ void ProtoHandlerBase::setDeviceInfo(const QString& sIp, const QString& sTypeId,
         m_mapInfo.insert(InfoKey::HwAddress, sHwAddr);
     updateImage();
 }
+
+void ProtoHandlerBase::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
+{
+    Q_UNUSED(iPort)
+    bool bViaBroadcast = false;
+    const QByteArray payload = unwrapDatagram(data, bViaBroadcast);
+    if (acceptConfig(payload, sender)) {
+        m_baConfig = payload;
+        m_bViaBroadcast = bViaBroadcast;
+        readCommonBlock(payload);
+        readFamilyFields(payload);
+        finishConfig(sender);
+    }
+    handleAck(payload);
+}
+
+bool ProtoHandlerBase::submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend)
+{
+    if (!hasConfig())
+        return false;
+    m_baConfigPrev = m_baConfig;
+    updateCommonFront();
+    updateFamilyFields();
+    updateCommonBack();
+    return finishSubmit(pSocket, sIp, bSend);
+}
+
+QStringList ProtoHandlerBase::getOptions(int iType) const
+{
+    Q_UNUSED(iType)
+    return QStringList();
+}
+
+void ProtoHandlerBase::updateImage()
+{
+    m_sImage = m_sPicture;
+}
+
+QByteArray ProtoHandlerBase::unwrapDatagram(const QByteArray& data, bool& bViaBroadcast) const
+{
+    bViaBroadcast = false;
+    return data;
+}
+
+void ProtoHandlerBase::readFamilyFields(const QByteArray& data)
+{
+    Q_UNUSED(data)
+}
+
+void ProtoHandlerBase::updateFamilyFields() {}
 
 int ProtoHandlerBase::calcChecksum() const
 {
@@ -403,40 +450,50 @@ bool ProtoHandlerBase::finishSubmit(QUdpSocket* pSocket, const QString& sIp, boo
     return true;
 }
 
-void ProtoHandlerBase::readKeyboardFields(const QByteArray& data, int iAlarmType, int iJoystickType)
+void ProtoHandlerBase::readOption(const QString& sKey, const QByteArray& data, int iOffset, int iType,
+                                  const QStringList& lstTexts)
 {
-    if (fieldInside(data, kOffsetDeviceAddress, 1))
-        setField(Key::DeviceAddress, Type::DeviceAddress, kOffsetDeviceAddress,
-                 QString::number(qint8(data.at(kOffsetDeviceAddress))));
-    else
-        dropField(Key::DeviceAddress);
-    if (fieldInside(data, kOffsetAlarm, 1))
-        setField(Key::AlarmIndication, iAlarmType, kOffsetAlarm, kAlarmTexts.value(byteAt(data, kOffsetAlarm)));
-    else
-        dropField(Key::AlarmIndication);
-    if (fieldInside(data, kOffsetJoystick, 1))
-        setField(Key::JoystickMode, iJoystickType, kOffsetJoystick,
-                 kJoystickTexts.value(byteAt(data, kOffsetJoystick)));
-    else
-        dropField(Key::JoystickMode);
-    readIpOptional(Key::RedundancyIp, data, kOffsetKeyboardRedundancy);
+    if (!fieldInside(data, iOffset, 1))
+        return dropField(sKey);
+    setField(sKey, iType, iOffset, lstTexts.value(byteAt(data, iOffset)));
 }
 
-void ProtoHandlerBase::updateKeyboardFields()
+void ProtoHandlerBase::updateOption(const QString& sKey, const QStringList& lstTexts, int iUnknown)
 {
-    int iOffset = writableOffset(Key::DeviceAddress, 1);
-    if (iOffset >= 0)
-        m_baConfig[iOffset] = char(decimalValue(m_mapValues.value(Key::DeviceAddress)) & 0xFF);
-    // Texts outside the tables go back as 0, whatever byte was read.
-    iOffset = writableOffset(Key::JoystickMode, 1);
-    if (iOffset >= 0)
-        m_baConfig[iOffset] = char(m_mapValues.value(Key::JoystickMode) == QLatin1String("DIGITAL") ? 1 : 0);
-    iOffset = writableOffset(Key::AlarmIndication, 1);
-    if (iOffset >= 0) {
-        const QString sAlarm = m_mapValues.value(Key::AlarmIndication);
-        m_baConfig[iOffset] = char(sAlarm == QLatin1String("GONG") ? 2 : sAlarm == QLatin1String("DISABLED") ? 1 : 0);
-    }
-    updateIp(Key::RedundancyIp);
+    const int iOffset = writableOffset(sKey, 1);
+    if (iOffset < 0)
+        return;
+    const int iCode = lstTexts.indexOf(m_mapValues.value(sKey));
+    if (iCode >= 0)
+        m_baConfig[iOffset] = char(iCode);
+    else if (iUnknown != kKeepByte)
+        m_baConfig[iOffset] = char(iUnknown);
+}
+
+void ProtoHandlerBase::readUartText(const QString& sKey, const QByteArray& data, int iOffset)
+{
+    if (!fieldInside(data, iOffset, kUartTextLength))
+        return dropField(sKey);
+    setField(sKey, Type::Uart, iOffset, QString::fromLatin1(data.constData() + iOffset, kUartTextLength));
+}
+
+void ProtoHandlerBase::updateUartText(const QString& sKey)
+{
+    const int iOffset = writableOffset(sKey, kUartTextLength);
+    if (iOffset < 0)
+        return;
+    // A short value is padded with zero bytes rather than read past its end.
+    const QByteArray baFormat = m_mapValues.value(sKey).left(kUartTextLength).toLatin1();
+    for (int i = 0; i < kUartTextLength; ++i)
+        m_baConfig[iOffset + i] = i < baFormat.size() ? baFormat.at(i) : '\0';
+}
+
+const QStringList& ProtoHandlerBase::uartOptions()
+{
+    static const QStringList s_lstOptions = {QStringLiteral("8N1"), QStringLiteral("8E1"), QStringLiteral("8E2"),
+                                             QStringLiteral("7N1"), QStringLiteral("7N2"), QStringLiteral("7E1"),
+                                             QStringLiteral("7E2")};
+    return s_lstOptions;
 }
 
 QString ProtoHandlerBase::senderText(const QHostAddress& sender)

@@ -21,15 +21,17 @@ class ProtoHandlerBase : public QObject
     Q_OBJECT
 
 public:
-    explicit ProtoHandlerBase(QObject* pParent = nullptr);
     ~ProtoHandlerBase() override;
 
     // The standard request "(CF:?)" to the device; the gateway has its own.
     virtual void requestConfig(QUdpSocket* pSocket, const QString& sIp);
-    virtual void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) = 0;
-    virtual bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) = 0;
-    virtual QStringList getOptions(int iType) const = 0;
-    virtual void updateImage() = 0;
+    // Accept, read the common block and the family's fields, announce; then the acknowledgements.
+    virtual void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort);
+    // Writes the common block and the family's fields, sets the checksum, then sends or undoes the trial.
+    virtual bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend);
+    // The choices of an option-list type code; empty for every other code.
+    virtual QStringList getOptions(int iType) const;
+    virtual void updateImage();
 
     virtual void setDeviceInfo(const QString& sIp, const QString& sTypeId, const QString& sHwVer, const QString& sSwVer,
                                const QString& sDescr, const QString& sTypeText, const QString& sHwAddr);
@@ -81,6 +83,18 @@ signals:
     void writeConfigState(bool ok);
 
 protected:
+    // sPicture is what updateImage shows.
+    ProtoHandlerBase(const QString& sPicture, QObject* pParent);
+
+    // The family's steps inside processDatagram and submitConfig; none by default.
+    // The datagram as the common block reads it, with bViaBroadcast telling whether it came
+    // by broadcast (only the gateway's datagrams carry addressing markers).
+    virtual QByteArray unwrapDatagram(const QByteArray& data, bool& bViaBroadcast) const;
+    // After the common block of an accepted configuration.
+    virtual void readFamilyFields(const QByteArray& data);
+    // After the common block's front fields, before the MAC address.
+    virtual void updateFamilyFields();
+
     // Helpers the families build their steps from.
     bool hasConfig() const { return !m_baConfig.isEmpty(); }
     void sendDatagram(QUdpSocket* pSocket, const QString& sIp, const QByteArray& data);
@@ -94,9 +108,24 @@ protected:
     static quint8 byteAt(const QByteArray& data, int iOffset) { return quint8(data.at(iOffset)); }
     static qint64 decimalValue(const QString& sValue);
 
-    // Standard processing, split so the families can put their own step in between.
-    // True for a configuration datagram of this device's type ID with a good checksum, which the
-    // family then stores and reads. Neither bytes nor fields of any other may stand in for the
+    // One byte holding the index of its text in lstTexts; any other byte reads as an empty value.
+    void readOption(const QString& sKey, const QByteArray& data, int iOffset, int iType, const QStringList& lstTexts);
+    // Writes the index of the value in lstTexts; a value outside the list writes iUnknown,
+    // or leaves the byte as it is when iUnknown is kKeepByte.
+    static constexpr int kKeepByte = -1;
+    void updateOption(const QString& sKey, const QStringList& lstTexts, int iUnknown);
+    // The character format as three Latin-1 characters ("8N1"), as the gateway from hardware 7
+    // and the PoE keyboard keep it.
+    void readUartText(const QString& sKey, const QByteArray& data, int iOffset);
+    void updateUartText(const QString& sKey);
+    static const QStringList& uartOptions();
+
+    static QString senderText(const QHostAddress& sender);
+
+private:
+    // Standard processing, split so the skeleton reads as the steps it runs.
+    // True for a configuration datagram of this device's type ID with a good checksum, which is
+    // then stored and read. Neither bytes nor fields of any other may stand in for the
     // device's own: the configuration of another type (a second device at the same address) is
     // ignored, one with a wrong checksum is announced as such (newConfig with false) and dropped.
     bool acceptConfig(const QByteArray& data, const QHostAddress& sender);
@@ -104,14 +133,9 @@ protected:
     void finishConfig(const QHostAddress& sender);
     void handleAck(const QByteArray& data);
 
-    // Standard submit: common fields before and after the family's step.
     void updateCommonFront();
     void updateCommonBack();
     bool finishSubmit(QUdpSocket* pSocket, const QString& sIp, bool bSend);
 
-    // Device address, alarm, joystick and redundancy server of both keyboards.
-    void readKeyboardFields(const QByteArray& data, int iAlarmType, int iJoystickType);
-    void updateKeyboardFields();
-
-    static QString senderText(const QHostAddress& sender);
+    QString m_sPicture;
 };

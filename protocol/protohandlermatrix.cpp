@@ -2,45 +2,10 @@
 
 #include "protocolconstants.h"
 
-#include <QHostAddress>
-
 using namespace Protocol;
 
-ProtoHandlerMatrix::ProtoHandlerMatrix(const QString& sImage, QObject* pParent)
-    : ProtoHandlerBase(pParent), m_sPicture(sImage)
+ProtoHandlerMatrix::ProtoHandlerMatrix(const QString& sPicture, QObject* pParent) : ProtoHandlerBase(sPicture, pParent)
 {
-}
-
-void ProtoHandlerMatrix::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
-{
-    Q_UNUSED(iPort)
-    if (acceptConfig(data, sender)) {
-        m_baConfig = data;
-        readCommonBlock(data);
-        finishConfig(sender);
-    }
-    handleAck(data);
-}
-
-bool ProtoHandlerMatrix::submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend)
-{
-    if (!hasConfig())
-        return false;
-    m_baConfigPrev = m_baConfig;
-    updateCommonFront();
-    updateCommonBack();
-    return finishSubmit(pSocket, sIp, bSend);
-}
-
-QStringList ProtoHandlerMatrix::getOptions(int iType) const
-{
-    Q_UNUSED(iType)
-    return QStringList();
-}
-
-void ProtoHandlerMatrix::updateImage()
-{
-    m_sImage = m_sPicture;
 }
 
 QString ProtoHandlerMatrix::formatSwVersion(const QString& sSwVer)
@@ -64,16 +29,9 @@ void ProtoHandlerMatrix::setDeviceInfo(const QString& sIp, const QString& sTypeI
                                        const QString& sHwAddr)
 {
     Q_UNUSED(sHwAddr)
-    m_sIp = sIp;
-    m_sTypeId = sTypeId;
-    m_sHwVersion = sHwVer;
-    m_sSwVersion = sSwVer;
+    // The matrix firmware sends no hardware address and keeps its description whole.
+    ProtoHandlerBase::setDeviceInfo(sIp, sTypeId, sHwVer, sSwVer, sDescr, sTypeText, QString());
     m_sDescription = sDescr;
-    m_sTypeText = sTypeText;
-    m_mapInfo.insert(InfoKey::LocalIp, sIp);
-    m_mapInfo.insert(InfoKey::HwVersion, sTypeId + QLatin1Char('.') + sHwVer);
-    m_mapInfo.insert(InfoKey::SwVersion, formatSwVersion(sSwVer));
     m_mapInfo.insert(InfoKey::Description, sDescr);
-    m_mapInfo.insert(InfoKey::DeviceType, sTypeText);
-    updateImage();
+    m_mapInfo.insert(InfoKey::SwVersion, formatSwVersion(sSwVer));
 }

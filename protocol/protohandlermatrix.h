@@ -9,11 +9,6 @@ class ProtoHandlerMatrix : public ProtoHandlerBase
     Q_OBJECT
 
 public:
-    void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) override;
-    bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) override;
-    QStringList getOptions(int iType) const override;
-    void updateImage() override;
-
     void setDeviceInfo(const QString& sIp, const QString& sTypeId, const QString& sHwVer, const QString& sSwVer,
                        const QString& sDescr, const QString& sTypeText, const QString& sHwAddr) override;
 
@@ -21,8 +16,5 @@ public:
     static QString formatSwVersion(const QString& sSwVer);
 
 protected:
-    ProtoHandlerMatrix(const QString& sImage, QObject* pParent);
-
-private:
-    QString m_sPicture;
+    ProtoHandlerMatrix(const QString& sPicture, QObject* pParent);
 };

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "protohandlerbase.h"
+#include "protohandlerkeyboard.h"
 
-// PoE keyboard: the joystick keyboard's fields plus its serial controller link.
-class ProtoHandlerMerlin : public ProtoHandlerBase
+// PoE keyboard: the keyboard fields plus its serial controller link.
+class ProtoHandlerMerlin : public ProtoHandlerKeyboard
 {
     Q_OBJECT
 
 public:
     explicit ProtoHandlerMerlin(QObject* pParent = nullptr);
 
-    void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) override;
-    bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) override;
     QStringList getOptions(int iType) const override;
-    void updateImage() override;
+
+protected:
+    void readFamilyFields(const QByteArray& data) override;
+    void updateFamilyFields() override;
 };

@@ -5,7 +5,6 @@
 #include "protocolconstants.h"
 
 #include <QDebug>
-#include <QHostAddress>
 
 using namespace Protocol;
 
@@ -16,7 +15,6 @@ constexpr int kOffsetProtocol7 = 96;
 constexpr int kOffsetBaud7 = 97;
 constexpr int kOffsetBaudUart6 = 76;
 constexpr int kOffsetProtocol6 = 77;
-constexpr int kUartLength = 3;
 
 // Index = baud nibble as read. Nibble 0 is old firmware's 2400; 2400 is always written as 1.
 const QStringList kBaudByNibble = {QStringLiteral("2400"),  QStringLiteral("2400"),   QStringLiteral("4800"),
@@ -24,13 +22,13 @@ const QStringList kBaudByNibble = {QStringLiteral("2400"),  QStringLiteral("2400
                                    QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("307200")};
 const QStringList kBaudOptions6 = kBaudByNibble.mid(1, 5);
 const QStringList kBaudOptions7 = kBaudByNibble.mid(1, 8);
-const QStringList kUartOptions = {QStringLiteral("8N1"), QStringLiteral("8E1"), QStringLiteral("8E2"),
-                                  QStringLiteral("7N1"), QStringLiteral("7N2"), QStringLiteral("7E1"),
-                                  QStringLiteral("7E2")};
 const QStringList kProtocolOptions = {QStringLiteral("DISABLED"), QStringLiteral("ORBEC"), QStringLiteral("ASHGROVE")};
 } // namespace
 
-ProtoHandlerQuay::ProtoHandlerQuay(QObject* pParent) : ProtoHandlerBase(pParent) {}
+ProtoHandlerQuay::ProtoHandlerQuay(QObject* pParent)
+    : ProtoHandlerBase(QStringLiteral(":/Lorimet/Resources/quay.png"), pParent)
+{
+}
 
 bool ProtoHandlerQuay::isLayout7() const
 {
@@ -47,32 +45,40 @@ void ProtoHandlerQuay::requestConfig(QUdpSocket* pSocket, const QString& sIp)
         sendConfigRequest(pSocket, sIp);
 }
 
-void ProtoHandlerQuay::processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort)
+QByteArray ProtoHandlerQuay::unwrapDatagram(const QByteArray& data, bool& bViaBroadcast) const
 {
-    Q_UNUSED(iPort)
     const MarkerResult marked = removeMarkers(data);
-    const QByteArray& payload = marked.baPayload;
-    if (acceptConfig(payload, sender)) {
-        m_baConfig = payload;
-        m_bViaBroadcast = marked.bViaBroadcast;
-        readCommonBlock(payload);
-        if (isLayout7()) {
-            readIpOptional(Key::RedundancyIp, payload, kOffsetRedundancy7);
-            readProtocol(payload, kOffsetProtocol7);
-            readBaudrate(payload, kOffsetBaud7, Type::GatewayBaud7);
-            if (fieldInside(payload, kOffsetUart7, kUartLength))
-                setField(Key::UartParameter, Type::Uart, kOffsetUart7,
-                         QString::fromLatin1(payload.constData() + kOffsetUart7, kUartLength));
-            else
-                dropField(Key::UartParameter);
-        } else {
-            readProtocol(payload, kOffsetProtocol6);
-            readBaudrate(payload, kOffsetBaudUart6, Type::GatewayBaud6);
-            readUart(Key::UartParameter, payload, kOffsetBaudUart6);
-        }
-        finishConfig(sender);
+    bViaBroadcast = marked.bViaBroadcast;
+    return marked.baPayload;
+}
+
+void ProtoHandlerQuay::readFamilyFields(const QByteArray& data)
+{
+    if (isLayout7()) {
+        readIpOptional(Key::RedundancyIp, data, kOffsetRedundancy7);
+        readProtocol(data, kOffsetProtocol7);
+        readBaudrate(data, kOffsetBaud7, Type::GatewayBaud7);
+        readUartText(Key::UartParameter, data, kOffsetUart7);
+    } else {
+        readProtocol(data, kOffsetProtocol6);
+        readBaudrate(data, kOffsetBaudUart6, Type::GatewayBaud6);
+        readUart(Key::UartParameter, data, kOffsetBaudUart6);
     }
-    handleAck(payload);
+}
+
+void ProtoHandlerQuay::updateFamilyFields()
+{
+    if (isLayout7()) {
+        updateIp(Key::RedundancyIp);
+        updateOption(Key::SerialProtocol, kProtocolOptions, kKeepByte);
+        updateBaudrate(Type::GatewayBaud7);
+        updateDataformatHw07(Key::UartParameter);
+    } else {
+        updateOption(Key::SerialProtocol, kProtocolOptions, kKeepByte);
+        updateBaudrate(Type::GatewayBaud6);
+        // Rewrites only the low nibble of the byte that now holds the baud nibble.
+        updateUart(Key::UartParameter);
+    }
 }
 
 void ProtoHandlerQuay::readProtocol(const QByteArray& data, int iOffset)
@@ -93,16 +99,6 @@ void ProtoHandlerQuay::readBaudrate(const QByteArray& data, int iOffset, int iTy
     const int iNibble = byteAt(data, iOffset) >> 4;
     const int iLastNibble = iType == Type::GatewayBaud7 ? 8 : 5;
     setField(Key::UartBaudrate, iType, iOffset, iNibble <= iLastNibble ? kBaudByNibble.at(iNibble) : QString());
-}
-
-void ProtoHandlerQuay::updateProtocol()
-{
-    const int iOffset = writableOffset(Key::SerialProtocol, 1);
-    if (iOffset < 0)
-        return;
-    const int iCode = kProtocolOptions.indexOf(m_mapValues.value(Key::SerialProtocol));
-    if (iCode >= 0)
-        m_baConfig[iOffset] = char(iCode);
 }
 
 void ProtoHandlerQuay::updateBaudrate(int iType)
@@ -126,34 +122,7 @@ void ProtoHandlerQuay::updateDataformatHw07(const QString& sKey)
                             << "void ProtoHandlerQuay::updateDataformatHw07(QString key)";
         return;
     }
-    const int iOffset = writableOffset(sKey, kUartLength);
-    if (iOffset < 0)
-        return;
-    // A short value is padded with zero bytes rather than read past its end.
-    const QByteArray baFormat = m_mapValues.value(sKey).left(kUartLength).toLatin1();
-    for (int i = 0; i < kUartLength; ++i)
-        m_baConfig[iOffset + i] = i < baFormat.size() ? baFormat.at(i) : '\0';
-}
-
-bool ProtoHandlerQuay::submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend)
-{
-    if (!hasConfig())
-        return false;
-    m_baConfigPrev = m_baConfig;
-    updateCommonFront();
-    if (isLayout7()) {
-        updateIp(Key::RedundancyIp);
-        updateProtocol();
-        updateBaudrate(Type::GatewayBaud7);
-        updateDataformatHw07(Key::UartParameter);
-    } else {
-        updateProtocol();
-        updateBaudrate(Type::GatewayBaud6);
-        // Rewrites only the low nibble of the byte that now holds the baud nibble.
-        updateUart(Key::UartParameter);
-    }
-    updateCommonBack();
-    return finishSubmit(pSocket, sIp, bSend);
+    updateUartText(sKey);
 }
 
 QStringList ProtoHandlerQuay::getOptions(int iType) const
@@ -164,15 +133,10 @@ QStringList ProtoHandlerQuay::getOptions(int iType) const
     case Type::GatewayBaud7:
         return kBaudOptions7;
     case Type::Uart:
-        return kUartOptions;
+        return uartOptions();
     case Type::GatewayProtocol:
         return kProtocolOptions;
     default:
         return QStringList();
     }
-}
-
-void ProtoHandlerQuay::updateImage()
-{
-    m_sImage = QStringLiteral(":/Lorimet/Resources/quay.png");
 }

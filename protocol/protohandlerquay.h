@@ -12,17 +12,19 @@ public:
     explicit ProtoHandlerQuay(QObject* pParent = nullptr);
 
     void requestConfig(QUdpSocket* pSocket, const QString& sIp) override;
-    void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) override;
-    bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) override;
     QStringList getOptions(int iType) const override;
-    void updateImage() override;
 
     bool isLayout7() const;
     void updateDataformatHw07(const QString& sKey);
 
+protected:
+    // Its configurations may come behind addressing markers.
+    QByteArray unwrapDatagram(const QByteArray& data, bool& bViaBroadcast) const override;
+    void readFamilyFields(const QByteArray& data) override;
+    void updateFamilyFields() override;
+
 private:
     void readProtocol(const QByteArray& data, int iOffset);
     void readBaudrate(const QByteArray& data, int iOffset, int iType);
-    void updateProtocol();
     void updateBaudrate(int iType);
 };

@@ -10,8 +10,8 @@ class ProtoHandlerWexford : public ProtoHandlerBase
 public:
     explicit ProtoHandlerWexford(QObject* pParent = nullptr);
 
-    void processDatagram(const QByteArray& data, const QHostAddress& sender, quint16 iPort) override;
-    bool submitConfig(QUdpSocket* pSocket, const QString& sIp, bool bSend) override;
-    QStringList getOptions(int iType) const override;
-    void updateImage() override;
+protected:
+    void readFamilyFields(const QByteArray& data) override;
+    // The module bytes are the device's to report; only the redundancy server goes back.
+    void updateFamilyFields() override;
 };

@@ -178,7 +178,11 @@ void tst_LorimetWindow::settingsSwitchWidgets()
     QCOMPARE(pDevices->headerItem()->text(0), QStringLiteral("Typ/IP-Adresse"));
     QCOMPARE(pDevices->headerItem()->text(1), QStringLiteral("Beschreibung"));
     QVERIFY(!pDevices->isSortingEnabled());
-    QVERIFY(pPlain->findChild<QTreeWidget*>(QStringLiteral("twConfig"))->isHeaderHidden());
+    auto* pConfig = pPlain->findChild<QTreeWidget*>(QStringLiteral("twConfig"));
+    QVERIFY(pConfig->isHeaderHidden());
+    // The header is hidden, but its titles still name the columns for screen readers.
+    QCOMPARE(pConfig->headerItem()->text(0), QStringLiteral("Name"));
+    QCOMPARE(pConfig->headerItem()->text(1), QStringLiteral("Wert"));
     QVERIFY(!pPlain->findChild<QTreeWidget*>(QStringLiteral("twDeviceInfo"))->rootIsDecorated());
     QCOMPARE(pPlain->findChild<QLabel*>(QStringLiteral("lDevicePic"))->size(), QSize(120, 100));
     const QList<QAction*> lstMenus = pPlain->menuBar()->actions();

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QTranslator>
 
@@ -35,6 +37,7 @@ private slots:
     void init();
     void cleanup();
 
+    void form();
     void checkFiles();
     void refusals_data();
     void refusals();
@@ -74,6 +77,18 @@ void tst_FirmwareLoader::cleanup()
 {
     cleanFolder();
     QCOMPARE(ModalDriver::openTopLevels(), QStringList());
+}
+
+void tst_FirmwareLoader::form()
+{
+    FirmwareLoader dialog(nullptr, m_pScripted.get());
+    QCOMPARE(dialog.size(), QSize(501, 367));
+    const QList<QPair<const char*, QRect>> lstWidgets = {{"pbSelect", QRect(250, 70, 151, 31)},
+                                                         {"leFilename", QRect(90, 80, 113, 20)},
+                                                         {"pbFirmwareUpdate", QRect(250, 150, 151, 31)},
+                                                         {"pteInfo", QRect(20, 200, 461, 151)}};
+    for (const auto& widget : lstWidgets)
+        QCOMPARE(ModalDriver::child<QWidget>(&dialog, widget.first)->geometry(), widget.second);
 }
 
 void tst_FirmwareLoader::checkFiles()
