@@ -43,6 +43,12 @@ bool DeviceSession::stayedAtDefaultIp() const
     return m_bIpChanged && m_sIp == QLatin1String(kDefaultIp);
 }
 
+QString DeviceSession::badChecksumText()
+{
+    return QCoreApplication::translate("Lorimet",
+                                       "Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!");
+}
+
 QString DeviceSession::defaultIpNote()
 {
     return QCoreApplication::translate(
@@ -169,13 +175,11 @@ void DeviceSession::onNewConfig(const QString& sIp, bool bChecksumOk)
     emit configReceived(sIp, bChecksumOk);
     if (m_stage == Stage::Reading) {
         if (!bChecksumOk) {
-            finish(Outcome::Failed,
-                   QCoreApplication::translate(
-                       "Lorimet", "Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
+            finish(Outcome::Failed, badChecksumText());
             return;
         }
         m_pHandler->m_mapValuesRead = m_pHandler->m_mapValues;
-        m_stage = Stage::Idle;
+        setStage(Stage::Idle);
         emit finished();
         return;
     }

@@ -78,6 +78,8 @@ public:
     int checksumSent() const { return m_iChecksum; }
 
     static QString outcomeText(Outcome outcome);
+    // A configuration arrived whose checksum does not match its bytes.
+    static QString badChecksumText();
     // The reminder to turn the default-address switch back, as the end of a message.
     static QString defaultIpNote();
     // What the user must still do on the device for a confirmed write to take effect; empty for most types.

@@ -98,8 +98,7 @@ void Lorimet::on_newConfig(QString sIp, bool bChecksumOk)
     ui->twConfig->setEnabled(true);
 
     if (!bChecksumOk) {
-        m_pPrompt->critical(this, tr("Fehler"),
-                            tr("Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
+        m_pPrompt->critical(this, tr("Fehler"), DeviceSession::badChecksumText());
         return;
     }
     statusBar()->showMessage(tr("Konfiguration erfolgreich ausgelesen."));
