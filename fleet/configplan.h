@@ -22,7 +22,7 @@ public:
     // take a display text of their list or one of the device's raw option values.
     static ConfigPlan forAssignments(const ProtoHandlerBase& handler, const QList<Assignment>& lstAssignments,
                                      const ParameterTexts& texts, const QSet<QString>& setListedIps);
-    // A configuration file as the window imports it: identity first, then each value; fixed
+    // A configuration file as it is imported: identity first, then each value; fixed
     // values and the MAC address are never taken, a missing or invalid value keeps the device's.
     // With bKeepAddress the device keeps its address too (one file for many devices).
     static ConfigPlan forFile(const ProtoHandlerBase& handler, const ConfigFile& file, const ParameterTexts& texts,

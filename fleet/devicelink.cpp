@@ -34,14 +34,17 @@ DeviceLink::DeviceLink(QObject* pParent) : QObject(pParent)
 
 DeviceLink::~DeviceLink() = default;
 
-bool DeviceLink::bind(QString* psError)
+bool DeviceLink::bind(QString* psError, const char* pConsequence)
 {
     delete m_pSocket;
     m_pSocket = new QUdpSocket(this);
     if (!m_pSocket->bind(QHostAddress::AnyIPv4, Protocol::kPort, QAbstractSocket::DontShareAddress)) {
         if (psError)
             *psError = m_pSocket->errorString();
-        GlobalData::log(QStringLiteral(">>ERR: error binding socket to port %1.").arg(Protocol::kPort));
+        QString sLine = QStringLiteral(">>ERR: error binding socket to port %1.").arg(Protocol::kPort);
+        if (pConsequence)
+            sLine += QLatin1Char(' ') + QLatin1String(pConsequence);
+        GlobalData::log(sLine);
         return false;
     }
     m_pSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
@@ -49,11 +52,17 @@ bool DeviceLink::bind(QString* psError)
     return true;
 }
 
+bool DeviceLink::hasPendingDatagrams() const
+{
+    return m_pSocket && m_pSocket->hasPendingDatagrams();
+}
+
 void DeviceLink::send(const QByteArray& data, const QString& sIp)
 {
     const QHostAddress destination(sIp);
     if (m_pSocket && !destination.isNull())
         m_pSocket->writeDatagram(data, destination, Protocol::kPort);
+    emit datagramSent(data, sIp);
 }
 
 void DeviceLink::broadcast(const QByteArray& data, bool bLimited)
@@ -82,6 +91,13 @@ void DeviceLink::moveDevice(const QString& sOld, const QString& sNew)
         m_lstAddresses[iIndex] = sNew;
 }
 
+void DeviceLink::forgetDevices()
+{
+    qDeleteAll(m_hashHandlers);
+    m_hashHandlers.clear();
+    m_lstAddresses.clear();
+}
+
 QByteArray DeviceLink::readDatagram(QUdpSocket* pSocket, QHostAddress* pSender, quint16* piSenderPort)
 {
     QByteArray data(static_cast<int>(qMax<qint64>(pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
@@ -105,8 +121,10 @@ void DeviceLink::readPending()
     QElapsedTimer slice;
     slice.start();
     const bool bLog = GlobalData::instance()->logger()->isOpen();
+    m_iNewInSlice = 0;
     try {
-        while (m_pSocket->hasPendingDatagrams() && slice.nsecsElapsed() < kReceiveSliceNs) {
+        while (m_pSocket->hasPendingDatagrams() && slice.nsecsElapsed() < kReceiveSliceNs &&
+               (m_iNewDevicesPerSlice <= 0 || m_iNewInSlice < m_iNewDevicesPerSlice)) {
             QHostAddress sender;
             quint16 iSenderPort = 0;
             const QByteArray data = readDatagram(m_pSocket, &sender, &iSenderPort);
@@ -120,7 +138,13 @@ void DeviceLink::readPending()
                 for (const QString& sRow : HexDump::rows(data))
                     GlobalData::log(sRow);
             }
-            if (data.isEmpty() || m_setOwnAddresses.contains(sIp) || Protocol::isBareRefusal(data))
+            Reception reception = Reception::Dispatched;
+            if (m_setOwnAddresses.contains(sIp) || Protocol::isBareRefusal(data))
+                reception = Reception::Ignored;
+            else if (data.isEmpty())
+                reception = Reception::Empty;
+            emit datagramReceived(data, sIp, reception);
+            if (reception != Reception::Dispatched)
                 continue;
             if (ProtoHandlerBase* pHandler = m_hashHandlers.value(sIp))
                 pHandler->processDatagram(data, sender, iSenderPort);
@@ -130,6 +154,7 @@ void DeviceLink::readPending()
     } catch (...) {
         ExceptionLog::writeError(QStringLiteral("DeviceLink->readPending()"), QStringLiteral("EXCEPTION"));
     }
+    emit sliceEnded(m_pSocket->hasPendingDatagrams());
 }
 
 void DeviceLink::identify(const QByteArray& data, const QString& sIp)
@@ -151,5 +176,6 @@ void DeviceLink::identify(const QByteArray& data, const QString& sIp)
     pHandler->setParent(this);
     m_hashHandlers.insert(sIp, pHandler);
     m_lstAddresses.append(sIp);
+    ++m_iNewInSlice;
     emit deviceFound(sIp);
 }

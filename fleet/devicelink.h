@@ -13,19 +13,31 @@ class QHostAddress;
 class QUdpSocket;
 
 // The program's one UDP socket on port 9000 and the devices heard on it: identification
-// replies become handlers under the window's acceptance rule (a type of the registry, one
-// handler per address), every other datagram goes to the handler of its sender.
+// replies become handlers (a type of the registry, one handler per address), every other
+// datagram goes to the handler of its sender. What is read and sent is told to whoever shows it.
 class DeviceLink : public QObject
 {
     Q_OBJECT
 
 public:
+    // What became of a datagram read.
+    enum class Reception
+    {
+        Ignored,   // the host's own datagram or a bare refusal
+        Empty,     // nothing to dispatch
+        Dispatched // to the handler of its sender, or to the identification
+    };
+
     explicit DeviceLink(QObject* pParent = nullptr);
     ~DeviceLink() override;
 
-    // Binds port 9000 without sharing it, as the window does: a second copy fails here.
-    bool bind(QString* psError);
+    // Binds port 9000 without sharing it: a second copy fails here. The log line of a failure
+    // ends with pConsequence when one is given.
+    bool bind(QString* psError, const char* pConsequence = nullptr);
     QUdpSocket* socket() const { return m_pSocket; }
+    bool hasPendingDatagrams() const;
+    // A reading slice also ends once this many new devices were accepted in it (0: no limit).
+    void setNewDevicesPerSlice(int iDevices) { m_iNewDevicesPerSlice = iDevices; }
 
     void send(const QByteArray& data, const QString& sIp);
     // To every local IPv4 network's broadcast address, or only to 255.255.255.255.
@@ -36,6 +48,8 @@ public:
     QStringList addresses() const { return m_lstAddresses; }
     // The device now answers at sNew; its handler goes along.
     void moveDevice(const QString& sOld, const QString& sNew);
+    // Every handler goes; the devices are accepted anew when they answer again.
+    void forgetDevices();
 
     // The next pending datagram of pSocket, whole, with its sender.
     static QByteArray readDatagram(QUdpSocket* pSocket, QHostAddress* pSender, quint16* piSenderPort);
@@ -44,6 +58,11 @@ public:
 
 signals:
     void deviceFound(const QString& sIp);
+    // Every datagram read, before it is dispatched.
+    void datagramReceived(const QByteArray& data, const QString& sIp, DeviceLink::Reception reception);
+    void datagramSent(const QByteArray& data, const QString& sIp);
+    // A reading slice is over; bMorePending: the next readyRead brings the rest.
+    void sliceEnded(bool bMorePending);
 
 private:
     void readPending();
@@ -55,4 +74,6 @@ private:
     QHash<QString, ProtoHandlerBase*> m_hashHandlers;
     QStringList m_lstAddresses;
     QSet<QString> m_setOwnAddresses;
+    int m_iNewDevicesPerSlice = 0;
+    int m_iNewInSlice = 0;
 };

@@ -9,8 +9,9 @@
 #include <QTimer>
 
 DeviceSearch::DeviceSearch(DeviceLink* pLink, const Options& options, QObject* pParent)
-    : QObject(pParent), m_pLink(pLink), m_options(options)
+    : QObject(pParent), m_pLink(pLink), m_options(options), m_pProgressTimer(new QTimer(this))
 {
+    connect(m_pProgressTimer, &QTimer::timeout, this, &DeviceSearch::progressStep);
 }
 
 QStringList DeviceSearch::expandRange(const QString& sRange, int iMin, int iMax)
@@ -34,36 +35,51 @@ QStringList DeviceSearch::expandRange(const QString& sRange, int iMin, int iMax)
 
 void DeviceSearch::start()
 {
+    const int iRun = ++m_iRun;
     m_iPass = 0;
     m_bFinished = false;
-    m_bChainDone = m_options.lstDirect.isEmpty();
     if (m_options.bBroadcast) {
         GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
                             .arg(QLatin1String(Protocol::kBroadcastAddress), QString::number(Protocol::kPort)));
-        broadcastPass();
+        broadcastPass(iRun);
     } else {
         m_iPass = 2;
     }
-    if (!m_bChainDone) {
-        m_chain.setList(m_options.lstDirect);
+    m_bChainDone = false;
+    if (!m_chain.isRunning())
         nextDirect();
+    if (m_options.iProgressMs >= 0) {
+        m_iProgress = 0;
+        m_pProgressTimer->start(m_options.iProgressMs);
     }
     checkDone();
 }
 
-void DeviceSearch::broadcastPass()
+void DeviceSearch::askDirect(const QStringList& lstQueue)
 {
+    m_chain.replaceQueue(lstQueue);
+    if (!m_chain.isRunning()) {
+        m_bChainDone = false;
+        nextDirect();
+    }
+}
+
+void DeviceSearch::broadcastPass(int iRun)
+{
+    if (iRun != m_iRun)
+        return;
     m_pLink->broadcast(m_iPass == 0 ? Protocol::identificationRequest() : Protocol::identificationRequestBroadcast(),
                        m_options.bLimited);
     ++m_iPass;
     if (m_iPass == 1)
-        QTimer::singleShot(kSecondPassDelayMs, this, &DeviceSearch::broadcastPass);
+        QTimer::singleShot(kSecondPassDelayMs, this, [this, iRun]() { broadcastPass(iRun); });
     else
         checkDone();
 }
 
 void DeviceSearch::nextDirect()
 {
+    m_chain.setList(m_options.lstDirect);
     const SearchChain::Step step = m_chain.next();
     if (!step.sAddress.isEmpty() && !QHostAddress(step.sAddress).isNull()) {
         GlobalData::log(
@@ -81,12 +97,24 @@ void DeviceSearch::nextDirect()
 
 void DeviceSearch::checkDone()
 {
-    if (m_iPass < 2 || !m_bChainDone)
+    if (m_iPass < 2 || !m_bChainDone || m_bFinished)
         return;
-    QTimer::singleShot(m_options.iSettleMs, this, [this]() {
-        if (m_bFinished)
+    const int iRun = m_iRun;
+    QTimer::singleShot(m_options.iSettleMs, this, [this, iRun]() {
+        if (m_bFinished || iRun != m_iRun)
             return;
         m_bFinished = true;
         emit finished();
     });
+}
+
+void DeviceSearch::progressStep()
+{
+    if (m_iProgress < kProgressSteps) {
+        ++m_iProgress;
+        emit progress(m_iProgress * 100 / kProgressSteps);
+        return;
+    }
+    m_pProgressTimer->stop();
+    emit answerTimeOver();
 }

@@ -6,16 +6,19 @@
 #include <QStringList>
 
 class DeviceLink;
+class QTimer;
 
-// One automatic search as the window makes it: "(ID:?)" to every broadcast address, a second
-// pass "(CB)(ID:?)" a second later, and the chain of direct requests to a list of addresses.
-// Finished a set time after the last request went out.
+// One automatic search: "(ID:?)" to every broadcast address, a second pass "(CB)(ID:?)" a
+// second later, and the chain of direct requests to a list of addresses. Finished a set time
+// after the last request went out. The object may start again: a chain of direct requests still
+// running goes on with what its queue holds, so only one chain ever runs.
 class DeviceSearch : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int kSecondPassDelayMs = 1000;
+    static constexpr int kProgressSteps = 10;
 
     struct Options
     {
@@ -23,6 +26,9 @@ public:
         bool bLimited = false;  // broadcasts only to 255.255.255.255
         bool bBroadcast = true; // without: direct requests only
         int iSettleMs = 1000;   // wait for answers after the last request
+        // From 0 on: progress() every iProgressMs in kProgressSteps steps from the start, then
+        // answerTimeOver() one step later, whatever the requests still to go.
+        int iProgressMs = -1;
     };
 
     DeviceSearch(DeviceLink* pLink, const Options& options, QObject* pParent = nullptr);
@@ -30,21 +36,35 @@ public:
     void start();
     bool isFinished() const { return m_bFinished; }
 
+    // The direct list, read again before every direct request (an empty queue is refilled from it).
+    void setDirectList(const QStringList& lstDirect) { m_options.lstDirect = lstDirect; }
+    QStringList directList() const { return m_options.lstDirect; }
+    // These addresses next, in place of the queue's; the chain starts if it is not running.
+    void askDirect(const QStringList& lstQueue);
+    // Addresses of the chain still to be asked, the one waiting for its second request included.
+    int pendingDirect() const { return m_chain.pendingCount(); }
+
     // "192.168.0.*" -> the addresses from iMin up to, not including, iMax; empty for another text.
     static QStringList expandRange(const QString& sRange, int iMin, int iMax);
 
 signals:
     void finished();
+    void progress(int iPercent);
+    void answerTimeOver();
 
 private:
-    void broadcastPass();
+    void broadcastPass(int iRun);
     void nextDirect();
     void checkDone();
+    void progressStep();
 
     DeviceLink* m_pLink;
     Options m_options;
     SearchChain m_chain;
+    QTimer* m_pProgressTimer;
+    int m_iRun = 0; // which start() a pending step belongs to
     int m_iPass = 0;
+    int m_iProgress = 0;
     bool m_bChainDone = false;
     bool m_bFinished = false;
 };

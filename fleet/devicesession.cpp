@@ -13,20 +13,12 @@
 #include <QHostAddress>
 #include <QTimer>
 
-namespace {
-QString windowText(const char* pText)
-{
-    return QCoreApplication::translate("Lorimet", pText);
-}
-
-} // namespace
-
 DeviceSession::DeviceSession(DeviceLink* pLink, const QString& sIp, const Timing& timing, QObject* pParent)
     : QObject(pParent), m_pLink(pLink), m_sIp(sIp), m_sRequestedIp(sIp), m_timing(timing), m_pTimer(new QTimer(this)),
       m_pReconnectTimer(new QTimer(this))
 {
     m_pTimer->setSingleShot(true);
-    // It also times the second identification request, which goes out as exactly as the window's.
+    // It also times the second identification request, 295 ms after the first.
     m_pTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pTimer, &QTimer::timeout, this, &DeviceSession::onTimeout);
     connect(m_pReconnectTimer, &QTimer::timeout, this, &DeviceSession::onReconnectTick);
@@ -37,6 +29,45 @@ DeviceSession::~DeviceSession() = default;
 bool DeviceSession::hasConfig() const
 {
     return m_pHandler && !m_pHandler->m_baConfig.isEmpty() && m_pHandler->checkChecksum();
+}
+
+bool DeviceSession::stayedAtDefaultIp() const
+{
+    return m_bIpChanged && m_sIp == QLatin1String(Protocol::kDefaultAddress);
+}
+
+QString DeviceSession::badChecksumText()
+{
+    return QCoreApplication::translate("Lorimet",
+                                       "Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!");
+}
+
+QString DeviceSession::defaultIpNote()
+{
+    return QCoreApplication::translate(
+        "Lorimet", "\n\nBitte vergessen Sie nicht den DIP-Schalter\nfür die Default-IP wieder zu deaktivieren");
+}
+
+QString DeviceSession::confirmationHint(const ProtoHandlerBase& handler)
+{
+    if (handler.m_sTypeText != QLatin1String("Kestrel/Rurovizudad"))
+        return QString();
+    return QCoreApplication::translate("Lorimet",
+                                       "Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten\n"
+                                       "innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!");
+}
+
+void DeviceSession::setStage(Stage stage)
+{
+    m_stage = stage;
+    emit stageChanged(stage);
+}
+
+bool DeviceSession::ensureHandler()
+{
+    if (!m_pHandler && m_pLink->handler(m_sIp))
+        attachHandler();
+    return m_pHandler && hasConfig();
 }
 
 QString DeviceSession::outcomeText(Outcome outcome)
@@ -71,7 +102,7 @@ void DeviceSession::fetch()
         finish(Outcome::Failed, QStringLiteral("no IPv4 address"));
         return;
     }
-    m_stage = Stage::Identifying;
+    setStage(Stage::Identifying);
     connect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
     m_iIdentifyStep = 0;
     identifyNext();
@@ -114,33 +145,40 @@ void DeviceSession::attachHandler()
 
 void DeviceSession::requestConfig()
 {
-    m_stage = Stage::Reading;
     GlobalData::log(
         QStringLiteral(">>SEND: Requesting config from device %1:%2...").arg(m_sIp, QString::number(Protocol::kPort)));
     m_pTimer->start(m_timing.iReadTimeoutMs);
+    setStage(Stage::Reading);
     m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
 }
 
 void DeviceSession::onNewConfig(const QString& sIp, bool bChecksumOk)
 {
-    Q_UNUSED(sIp)
-    if (m_stage == Stage::Reading) {
+    // While a write waits for its acknowledgement a configuration is not its answer.
+    if (m_stage == Stage::Transferring)
+        return;
+    if (!bChecksumOk)
+        GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram!"));
+    // A wait that this configuration ends stops before anyone is told, so no time-out can
+    // follow while they show it.
+    if (m_stage == Stage::Reading)
         m_pTimer->stop();
+    else if (m_stage == Stage::Reconnecting && bChecksumOk)
+        m_pReconnectTimer->stop();
+    emit configReceived(sIp, bChecksumOk);
+    if (m_stage == Stage::Reading) {
         if (!bChecksumOk) {
-            GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram!"));
-            finish(Outcome::Failed,
-                   windowText("Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
+            finish(Outcome::Failed, badChecksumText());
             return;
         }
         m_pHandler->m_mapValuesRead = m_pHandler->m_mapValues;
-        m_stage = Stage::Idle;
+        setStage(Stage::Idle);
         emit finished();
         return;
     }
     if (m_stage == Stage::Reconnecting) {
         if (!bChecksumOk)
             return; // the next request may bring a sound one
-        m_pReconnectTimer->stop();
         m_pHandler->m_mapValuesRead = m_pHandler->m_mapValues;
         confirm();
     }
@@ -148,8 +186,8 @@ void DeviceSession::onNewConfig(const QString& sIp, bool bChecksumOk)
 
 void DeviceSession::write(const QMap<QString, QString>& mapValues, const QString& sBackupFolder)
 {
-    ProtoHandlerBase* pHandler = m_pHandler;
-    if (!pHandler || !hasConfig()) {
+    ProtoHandlerBase* pHandler = ensureHandler() ? m_pHandler.data() : nullptr;
+    if (!pHandler) {
         finish(Outcome::Failed, QStringLiteral("no configuration read"));
         return;
     }
@@ -174,14 +212,23 @@ void DeviceSession::write(const QMap<QString, QString>& mapValues, const QString
         }
         m_sBackupPath = written.sPath;
     }
-    pHandler->submitConfig(m_pLink->socket(), m_sIp, true);
+    submit();
+}
+
+void DeviceSession::submit()
+{
+    if (!ensureHandler()) {
+        finish(Outcome::Failed, QStringLiteral("no configuration read"));
+        return;
+    }
+    m_pHandler->submitConfig(m_pLink->socket(), m_sIp, true);
     startTransfer(QStringLiteral("updating device"));
 }
 
 void DeviceSession::restore(const QByteArray& baBackup)
 {
-    ProtoHandlerBase* pHandler = m_pHandler;
-    if (!pHandler || !hasConfig()) {
+    ProtoHandlerBase* pHandler = ensureHandler() ? m_pHandler.data() : nullptr;
+    if (!pHandler) {
         finish(Outcome::Failed, QStringLiteral("no configuration read"));
         return;
     }
@@ -207,8 +254,8 @@ void DeviceSession::startTransfer(const QString& sWhat)
     DeviceLink::logSent(sWhat, pHandler->m_baConfig, m_sIp);
     m_bIpChanged = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != m_sIp;
     m_iChecksum = pHandler->calcChecksum();
-    m_stage = Stage::Transferring;
     m_pTimer->start(m_timing.iAckTimeoutMs);
+    setStage(Stage::Transferring);
 }
 
 void DeviceSession::onWriteState(bool bOk)
@@ -222,17 +269,16 @@ void DeviceSession::onWriteState(bool bOk)
         GlobalData::log(QStringLiteral(">>ERR: device refused the configuration!"));
         pHandler->restoreConfig();
         finish(Outcome::Refused,
-               windowText("Das Gerät hat die Konfiguration abgelehnt!\nDie Übertragung wird abgebrochen!"));
+               QCoreApplication::translate(
+                   "Lorimet", "Das Gerät hat die Konfiguration abgelehnt!\nDie Übertragung wird abgebrochen!"));
         return;
     }
-    m_stage = Stage::Reconnecting;
     m_iReconnectAttempts = 0;
     if (m_bIpChanged) {
         if (m_sIp == QLatin1String(Protocol::kDefaultAddress)) {
             // The device still answers at the default address until its DIP switch is turned back.
             GlobalData::log(QStringLiteral(">>INFO: IP is default IP!"));
-            m_sMessage =
-                windowText("\n\nBitte vergessen Sie nicht den DIP-Schalter\nfür die Default-IP wieder zu deaktivieren");
+            m_sMessage = defaultIpNote();
         } else {
             const QString sNew = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp));
             GlobalData::log(QStringLiteral(">>INFO: IP was changed from \"") + m_sIp + QStringLiteral("\" to \"") +
@@ -242,6 +288,7 @@ void DeviceSession::onWriteState(bool bOk)
         }
     }
     m_pReconnectTimer->start(m_timing.iReconnectMs);
+    setStage(Stage::Reconnecting);
 }
 
 void DeviceSession::onReconnectTick()
@@ -252,12 +299,14 @@ void DeviceSession::onReconnectTick()
         m_pReconnectTimer->stop();
         if (m_bIpChanged) {
             finish(Outcome::NoAnswer,
-                   windowText("Die Verbindung zum Gerät konnte nicht wiederhergestellt werden:\n\n"
-                              "Die IP-Adresse wurde geändert.\n\nBitte führen Sie eine neue Gerätesuche aus."));
+                   QCoreApplication::translate(
+                       "Lorimet", "Die Verbindung zum Gerät konnte nicht wiederhergestellt werden:\n\n"
+                                  "Die IP-Adresse wurde geändert.\n\nBitte führen Sie eine neue Gerätesuche aus."));
         } else {
             m_pHandler->restoreConfig();
-            finish(Outcome::NoAnswer, windowText("Fehler beim Wiederherstellen der Verbindung zum Gerät!\n"
-                                                 "Bitte überprüfen Sie ob das Gerät betriebsbereit ist."));
+            finish(Outcome::NoAnswer,
+                   QCoreApplication::translate("Lorimet", "Fehler beim Wiederherstellen der Verbindung zum Gerät!\n"
+                                                          "Bitte überprüfen Sie ob das Gerät betriebsbereit ist."));
         }
         return;
     }
@@ -285,29 +334,36 @@ DeviceSession::Confirmation DeviceSession::confirmation(const ProtoHandlerBase& 
 void DeviceSession::confirm()
 {
     ProtoHandlerBase* pHandler = m_pHandler;
-    const Confirmation confirmation = DeviceSession::confirmation(*pHandler, m_iChecksum);
+    m_readBack = DeviceSession::confirmation(*pHandler, m_iChecksum);
+    const Confirmation& confirmation = m_readBack;
     switch (confirmation.verdict) {
     case Confirmation::Confirmed: {
+        // The device now carries the description written: whoever names the device names that one.
+        const QString sDescription = pHandler->m_mapValuesRead.value(QLatin1String(Protocol::Key::Description));
+        pHandler->m_sDescription = sDescription;
+        if (pHandler->m_mapInfo.contains(QLatin1String(Protocol::InfoKey::Description)))
+            pHandler->m_mapInfo.insert(QLatin1String(Protocol::InfoKey::Description), sDescription);
         QString sNote = m_sMessage;
-        if (pHandler->m_sTypeText == QLatin1String("Kestrel/Rurovizudad"))
-            sNote += QLatin1Char(' ') +
-                     windowText("Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten\n"
-                                "innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!");
+        const QString sHint = confirmationHint(*pHandler);
+        if (!sHint.isEmpty())
+            sNote += QLatin1Char(' ') + sHint;
         finish(Outcome::Done, sNote.trimmed());
         return;
     }
     case Confirmation::FirmwareChanged:
         GlobalData::log(QStringLiteral(">>INFO: firmware version was changed"));
-        finish(Outcome::Failed, windowText("Die Firmwareversion wurde geändert:\n\nVorher:  ") +
-                                    confirmation.sFirmwareBefore + windowText("\nJetzt: ") +
-                                    confirmation.sFirmwareAfter);
+        finish(Outcome::Failed,
+               QCoreApplication::translate("Lorimet", "Die Firmwareversion wurde geändert:\n\nVorher:  ") +
+                   confirmation.sFirmwareBefore + QCoreApplication::translate("Lorimet", "\nJetzt: ") +
+                   confirmation.sFirmwareAfter);
         return;
     case Confirmation::ChecksumDiffers:
         GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram:"));
         GlobalData::log(QStringLiteral("this->m_iChecksum = %1, protoHandler->calcChecksum() = %2")
                             .arg(QString::number(m_iChecksum), QString::number(confirmation.iReceived)));
         finish(Outcome::Failed,
-               windowText("Fehler beim übertragen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
+               QCoreApplication::translate(
+                   "Lorimet", "Fehler beim übertragen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
         return;
     }
 }
@@ -325,15 +381,18 @@ void DeviceSession::onTimeout()
         return;
     case Stage::Reading:
         GlobalData::log(QStringLiteral(">>ERR: device config request timeout occoured!"));
-        finish(Outcome::NoAnswer, windowText("Fehler beim Abfragen der Konfiguration:\n\n"
-                                             "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n\n"
-                                             "Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!"));
+        finish(Outcome::NoAnswer,
+               QCoreApplication::translate("Lorimet",
+                                           "Fehler beim Abfragen der Konfiguration:\n\n"
+                                           "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n\n"
+                                           "Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!"));
         return;
     case Stage::Transferring:
         GlobalData::log(QStringLiteral(">>ERR: device ACK timeout occoured!"));
         m_pHandler->restoreConfig();
-        finish(Outcome::NoAnswer, windowText("Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
-                                             "Die Übertragung wird abgebrochen!"));
+        finish(Outcome::NoAnswer,
+               QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
+                                                      "Die Übertragung wird abgebrochen!"));
         return;
     case Stage::Idle:
     case Stage::Reconnecting:
@@ -343,7 +402,8 @@ void DeviceSession::onTimeout()
 
 void DeviceSession::finish(Outcome outcome, const QString& sMessage)
 {
-    m_stage = Stage::Idle;
+    if (m_stage != Stage::Idle)
+        setStage(Stage::Idle);
     m_pTimer->stop();
     m_pReconnectTimer->stop();
     m_outcome = outcome;

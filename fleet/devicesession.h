@@ -11,10 +11,10 @@
 class DeviceLink;
 class QTimer;
 
-// One device's road through a fleet command, free of widgets: identified if nobody has heard
-// it yet, its configuration read, and then, if asked, new values or a backup's datagram
-// written, the acknowledgement awaited, an address change followed and the result confirmed
-// by the checksum of the configuration read back, as the window's transfer does.
+// One device's road, free of widgets: identified if nobody has heard it yet, its configuration
+// read, and then, if asked, new values or a backup's datagram written, the acknowledgement
+// awaited, an address change followed and the result confirmed by the checksum of the
+// configuration read back. Its stages are signalled for a front end to show.
 class DeviceSession : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,15 @@ public:
         Refused,
         NoAnswer,
         Failed
+    };
+
+    enum class Stage
+    {
+        Idle,
+        Identifying,
+        Reading,
+        Transferring,
+        Reconnecting
     };
 
     struct Timing
@@ -48,6 +57,9 @@ public:
     // The handler's values replaced by mapValues (parameter keys, values as the handler keeps
     // them), written and confirmed. A backup is written first when sBackupFolder is not empty.
     void write(const QMap<QString, QString>& mapValues, const QString& sBackupFolder);
+    // The handler's values as they stand, already checked (and agreed to) by the caller,
+    // written and confirmed.
+    void submit();
     // A backup's datagram, already checked against the device, written and confirmed.
     void restore(const QByteArray& baBackup);
 
@@ -58,8 +70,20 @@ public:
     QString message() const { return m_sMessage; }
     QString backupPath() const { return m_sBackupPath; }
     bool hasConfig() const;
+    Stage stage() const { return m_stage; }
+    // After the acknowledgement of a write: the write changed the address, and the device still
+    // answers at the default address (its DIP switch), so it was not followed.
+    bool addressChanged() const { return m_bIpChanged; }
+    bool stayedAtDefaultIp() const;
+    int checksumSent() const { return m_iChecksum; }
 
     static QString outcomeText(Outcome outcome);
+    // A configuration arrived whose checksum does not match its bytes.
+    static QString badChecksumText();
+    // The reminder to turn the default-address switch back, as the end of a message.
+    static QString defaultIpNote();
+    // What the user must still do on the device for a confirmed write to take effect; empty for most types.
+    static QString confirmationHint(const ProtoHandlerBase& handler);
 
     // What the configuration read back after a write says about it.
     struct Confirmation
@@ -76,19 +100,18 @@ public:
         int iReceived = 0; // checksum sum of the configuration read back
     };
     static Confirmation confirmation(const ProtoHandlerBase& handler, int iChecksumSent);
+    // The verdict of the last read-back after a write.
+    const Confirmation& readBack() const { return m_readBack; }
 
 signals:
     void finished();
+    void stageChanged(DeviceSession::Stage stage);
+    // Every configuration of the device's handler, whatever the stage, before the session acts on it.
+    void configReceived(const QString& sIp, bool bChecksumOk);
 
 private:
-    enum class Stage
-    {
-        Idle,
-        Identifying,
-        Reading,
-        Transferring,
-        Reconnecting
-    };
+    bool ensureHandler();
+    void setStage(Stage stage);
 
     void identifyNext();
     void onDeviceFound(const QString& sIp);
@@ -117,4 +140,5 @@ private:
     int m_iReconnectAttempts = 0;
     int m_iChecksum = 0;
     bool m_bIpChanged = false;
+    Confirmation m_readBack;
 };

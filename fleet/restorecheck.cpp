@@ -11,7 +11,7 @@
 
 namespace {
 // A handler of the same family and versions that nobody listens to, so decoding a datagram
-// changes neither the device's handler nor the window.
+// changes neither the device's handler nor whoever shows it.
 std::unique_ptr<ProtoHandlerBase> scratchHandler(const ProtoHandlerBase& handler)
 {
     const DeviceType* pType = DeviceTypeRegistry::find(handler.m_sTypeId);

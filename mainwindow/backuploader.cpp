@@ -17,7 +17,6 @@
 #include "widgetprompt.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QSettings>
 #include <QTreeWidgetItem>
 
@@ -59,11 +58,10 @@ BackupLoader::BackupLoader(QWidget* parent, UserPrompt* pPrompt)
 
 BackupLoader::~BackupLoader() = default;
 
-void BackupLoader::setContext(ProtoHandlerBase* pHandler, Lorimet* pWindow, QUdpSocket* pSocket)
+void BackupLoader::setContext(ProtoHandlerBase* pHandler, Lorimet* pWindow)
 {
     m_pHandler = pHandler;
     m_pWindow = pWindow;
-    m_pSocket = pSocket;
     fillBackupList();
 }
 
@@ -232,16 +230,7 @@ void BackupLoader::on_pbLoad_clicked()
         return;
 
     GlobalData::log(QStringLiteral(">>INFO: restoring backup file \"%1\" to %2...").arg(sName, sIp));
-    // Until the device acknowledges, it still holds its own configuration: a refusal or a
-    // time-out returns the handler to it (restoreConfig) while the table keeps the backup's values.
-    const QByteArray baBefore = baDevice;
-    const QMap<QString, QString> mapBefore = m_pHandler->m_mapValuesRead;
-    m_pHandler->processDatagram(baBackup, QHostAddress(sIp), Protocol::kPort);
-    m_pHandler->m_baConfigPrev = baBefore;
-    m_pHandler->m_mapValuesRead = mapBefore;
-    if (!m_pHandler->sendConfig(m_pSocket, sIp))
-        GlobalData::log(QStringLiteral(">>ERR: backup could not be sent to %1!").arg(sIp));
-    emit loadBackupClicked();
+    emit loadBackupClicked(baBackup);
     close();
 }
 

@@ -12,12 +12,11 @@ class backuploader;
 class Lorimet;
 class ProtoHandlerBase;
 class QTreeWidgetItem;
-class QUdpSocket;
 class UserPrompt;
 
 // The backup dialog: lists the current device's backups, previews one with its comment,
-// deletes them and restores one by sending its stored datagram unchanged. Modal, shown once
-// per click on the window's pbRestore.
+// deletes them and chooses one to restore, whose stored datagram the window then sends
+// unchanged. Modal, shown once per click on the window's pbRestore.
 class BackupLoader : public QDialog
 {
     Q_OBJECT
@@ -27,13 +26,13 @@ public:
     explicit BackupLoader(QWidget* parent = nullptr, UserPrompt* pPrompt = nullptr);
     ~BackupLoader() override;
 
-    // The three are not owned: the current device's handler, the window (address and
-    // parameter texts) and the window's socket.
-    void setContext(ProtoHandlerBase* pHandler, Lorimet* pWindow, QUdpSocket* pSocket);
+    // Neither is owned: the current device's handler and the window (address and parameter texts).
+    void setContext(ProtoHandlerBase* pHandler, Lorimet* pWindow);
     void fillBackupList();
 
 signals:
-    void loadBackupClicked();
+    // A backup checked against the device and agreed to: its datagram is to be written.
+    void loadBackupClicked(const QByteArray& baBackup);
 
 private slots:
     void on_pbAbort_clicked();
@@ -53,5 +52,4 @@ private:
     UserPrompt* m_pPrompt = nullptr;
     ProtoHandlerBase* m_pHandler = nullptr;
     Lorimet* m_pWindow = nullptr;
-    QUdpSocket* m_pSocket = nullptr;
 };

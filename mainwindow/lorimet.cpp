@@ -3,15 +3,14 @@
 #include "ui_lorimet.h"
 
 #include "appsettings.h"
-#include "devicetyperegistry.h"
+#include "devicelink.h"
+#include "devicesearch.h"
 #include "exceptionlog.h"
 #include "filelogger.h"
 #include "globaldata.h"
-#include "localnetwork.h"
 #include "passworddialog.h"
 #include "pingworker.h"
 #include "productionverifier.h"
-#include "protocolconstants.h"
 #include "settingskeys.h"
 #include "widgetprompt.h"
 
@@ -21,14 +20,15 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <cstdlib>
 
 namespace {
 const char kApplicationName[] = "Lorimet";
 const char kVersion[] = "v4.1";
-constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+// New devices wait for their rows, which take longer than their datagrams: a receive slice
+// ends after this many, so a click waits one slice at most.
+constexpr int kNewDevicesPerSlice = 48;
 } // namespace
 
 Lorimet::Lorimet(QWidget* parent, Qt::WindowFlags flags) : Lorimet(defaultSettingsPath(), nullptr, parent, flags) {}
@@ -55,16 +55,8 @@ void Lorimet::construct()
 
     m_parameterTexts.fillStandard();
 
-    auto makeTimer = [this](void (Lorimet::*pSlot)()) {
-        auto* pTimer = new QTimer(this);
-        connect(pTimer, &QTimer::timeout, this, pSlot);
-        return pTimer;
-    };
-    m_pSearchTimer = makeTimer(&Lorimet::on_SearchCompleted);
-    m_pSearchRangeTimer = makeTimer(&Lorimet::on_SearchRangeTimer);
-    m_pReadTimer = makeTimer(&Lorimet::on_ReadConfigTimeout);
-    m_pAckTimer = makeTimer(&Lorimet::on_SendAckTimeout);
-    m_pReconnectTimer = makeTimer(&Lorimet::on_ReconnectRefresh);
+    m_pSearchRangeTimer = new QTimer(this);
+    connect(m_pSearchRangeTimer, &QTimer::timeout, this, &Lorimet::on_SearchRangeTimer);
 
     m_pSettings = std::make_unique<AppSettings>(m_sSettingsPath);
     readSettings();
@@ -86,23 +78,30 @@ void Lorimet::construct()
     ui->gbDatagram->setVisible(m_bAnalyze);
     ui->pbBackup->setVisible(m_bBackup);
 
-    collectLocalAddresses();
-
-    DeviceTypeRegistry::fillDeviceTypes(m_mapDeviceTypes);
-
-    if (!bindSocket()) {
+    m_pLink = new DeviceLink(this);
+    m_pLink->setNewDevicesPerSlice(kNewDevicesPerSlice);
+    if (!m_pLink->bind(nullptr, "Application will be closed.")) {
         m_pPrompt->critical(this, QStringLiteral("Fehler"),
                             QStringLiteral("Fehler beim Initialisieren des Netzwerks:\n\n"
                                            "Eine andere Konfigurationsanwendung ist bereits aktiv!\n\n"
                                            "Bitte beenden Sie den anderen Klienten und starten Sie diese "
                                            "Anwendung neu!"));
-        GlobalData::log(
-            QStringLiteral(">>ERR: error binding socket to port %1. Application will be closed.").arg(Protocol::kPort));
         // Another copy owns the port; leave at once, before anything (settings included) is
         // written. The log is already on disk, line by line.
         std::_Exit(0);
     }
-    connect(m_pSocket, &QUdpSocket::readyRead, this, &Lorimet::on_newDatagram);
+    connect(m_pLink, &DeviceLink::datagramReceived, this, &Lorimet::showReceived);
+    connect(m_pLink, &DeviceLink::datagramSent, this, &Lorimet::showSent);
+    connect(m_pLink, &DeviceLink::sliceEnded, this, &Lorimet::onSliceEnded);
+    connect(m_pLink, &DeviceLink::deviceFound, this, &Lorimet::onDeviceFound);
+
+    DeviceSearch::Options options;
+    options.lstDirect = m_lstIpList;
+    options.bLimited = m_bLimitedBroadcasts;
+    options.iProgressMs = m_iTimeout / 10;
+    m_pSearch = new DeviceSearch(m_pLink, options, this);
+    connect(m_pSearch, &DeviceSearch::progress, ui->pbSearchStatus, &QProgressBar::setValue);
+    connect(m_pSearch, &DeviceSearch::answerTimeOver, this, &Lorimet::onSearchAnswerTimeOver);
 
     startFirstSearch();
 }
@@ -224,20 +223,4 @@ void Lorimet::startPingMonitor()
     connect(m_pPingThread, &QThread::finished, m_pPingWorker, &QObject::deleteLater);
     connect(m_pPingThread, &QThread::finished, m_pPingThread, &QObject::deleteLater);
     m_pPingThread->start(QThread::InheritPriority);
-}
-
-void Lorimet::collectLocalAddresses()
-{
-    m_lstLocalAddresses = LocalNetwork::ownAddresses();
-}
-
-bool Lorimet::bindSocket()
-{
-    m_pSocket = new QUdpSocket(this);
-    // No address sharing: a second copy must fail here.
-    if (!m_pSocket->bind(QHostAddress::AnyIPv4, Protocol::kPort, QAbstractSocket::DontShareAddress))
-        return false;
-    // A large site answers a broadcast all at once; the platform's default buffer would drop replies.
-    m_pSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
-    return true;
 }

@@ -8,9 +8,10 @@
 #include <memory>
 
 #include "configworkflow.h"
+#include "devicelink.h"
+#include "devicesession.h"
 #include "parameterrules.h"
 #include "parametertexts.h"
-#include "searchchain.h"
 #include "settingsfilewriter.h"
 
 namespace Ui {
@@ -18,26 +19,27 @@ class LorimetClass;
 }
 
 class AppSettings;
+class DeviceSearch;
 class PingWorker;
 class ProtoHandlerBase;
-class ProtoHandlerFabr;
 class QThread;
 class QTimer;
 class QTreeWidgetItem;
-class QUdpSocket;
 class UserPrompt;
 
-// The one window: owns the socket on port 9000, the settings, the handler of
-// every found device, the workflow timers and the ping monitor.
+// The one window over the road to the devices: it owns the link (the socket on port 9000 and
+// the handler of every found device), one search and the session of the current device, and
+// shows what they report; the prompts, the table, the list and the icons are its own. It also
+// owns the settings and the ping monitor.
 //
 // Its workflows, one source each:
 //   lorimet.cpp           construction, settings, close, ping monitor start
 //   lorimetsearch.cpp     automatic and manual search
-//   lorimetdatagram.cpp   reception, dispatch, sending, datagram pane
+//   lorimetdatagram.cpp   what the link reads and sends, the datagram pane
 //   lorimetdevicelist.cpp accepted devices, device list, selection, reachability
 //   lorimetconfig.cpp     reading a configuration, the table, Abort, the workflow states
 //   lorimetedit.cpp       editing a parameter, the analysis highlight
-//   lorimettransfer.cpp   transfer, acknowledgement, reconnection
+//   lorimettransfer.cpp   transfer, acknowledgement, reconnection, the session's outcomes
 //   lorimetfiles.cpp      export and import of configuration files
 //   lorimetbackup.cpp     backups
 //   lorimetrestore.cpp    the backup dialog and restoring a backup
@@ -68,27 +70,18 @@ private slots:
     void on_pbSearch_clicked();
     void enableSearchButton();
     void on_twDevices_itemClicked(QTreeWidgetItem* item, int column);
-    void on_newDevice(QString sIp, QString sType, QString sHwVer, QString sSwVer, QString sDescr, QString sHwAddr,
-                      bool bBroadcast);
-    void on_newDatagram();
-    void on_newData(QByteArray data, QString sIp);
     void on_twConfig_itemDoubleClicked(QTreeWidgetItem* item, int column);
     void on_twConfig_itemClicked(QTreeWidgetItem* item, int column);
     void on_pbSubmitChanges_clicked();
-    void on_writeConfig(bool ok);
-    void on_ReconnectRefresh();
     void on_pbReadConfig_clicked();
     void on_pbAbort_clicked();
-    void on_SendAckTimeout();
-    void on_ReadConfigTimeout();
     void on_pbLoad_clicked();
     void on_pbSave_clicked();
     void on_pbManualSearch_clicked();
     void on_SearchRangeTimer();
-    void on_SearchCompleted();
     void on_pbBackup_clicked();
     void on_pbRestore_clicked();
-    void on_loadBackupFile();
+    void on_loadBackupFile(const QByteArray& baBackup);
     void on_pbFirmwareUpdate_clicked();
     void on_actionPrint_triggered();
     void on_actionHelp_triggered();
@@ -96,9 +89,6 @@ private slots:
     void on_pbTest_clicked();
     void on_pbClear_clicked();
     void on_cbLogHex_stateChanged();
-    void findDevicesBroadcast();
-    void findDeviceManual();
-    void sendUdp(QString sMsg, QString sIp);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,14 +102,18 @@ private:
     void decideProductionMode();
     QString verifierPath() const;
     void startPingMonitor();
-    void collectLocalAddresses();
-    bool bindSocket();
     void startFirstSearch();
     void sendSearchRequests();
+    void onSearchAnswerTimeOver();
     // bShowCount: the end of a search shows the count even when nothing new came.
     void rebuildDeviceTree(bool bShowCount = false);
-    void startDirectRequests();
+    void onDeviceFound(const QString& sIp);
+    // What the link reads and sends, in the datagram pane (lorimetdatagram.cpp).
+    void showReceived(const QByteArray& data, const QString& sIp, DeviceLink::Reception reception);
+    void showSent(const QByteArray& data, const QString& sIp);
+    void onSliceEnded(bool bMorePending);
     void appendToPane(const QString& sLine);
+    void clearPane();
 
     // Configuration workflow (lorimetconfig.cpp, lorimetedit.cpp)
     ProtoHandlerBase* currentHandler() const;
@@ -129,14 +123,22 @@ private:
     void fillConfigTable(ProtoHandlerBase* pHandler);
     void writeTableBack(ProtoHandlerBase* pHandler);
     ParameterRules::Context ruleContext(QTreeWidgetItem* pRow, ProtoHandlerBase* pHandler) const;
+    void showReadOnlyNote();
+    // The current device's session (lorimettransfer.cpp): one at a time, its stages shown as the
+    // workflow states, its outcomes as the boxes; it goes when the workflow returns to Idle.
+    DeviceSession* sessionForCurrent(bool bFresh);
+    void dropSession();
+    void onSessionStage(DeviceSession::Stage stage);
+    void onSessionFinished();
+    void showReconnecting();
+    void readTimedOut(const QString& sMessage);
+    void reconnectionGivenUp(const QString& sMessage);
     // Transfer (lorimettransfer.cpp): the confirmation read, the change list of the question,
     // the way back to editing after a time-out or a refusal.
     void confirmTransfer();
     QString changeList(ProtoHandlerBase* pHandler) const;
     void dropAutoBackup();
-    // ">>SEND: " + sWhat + " via datagram (N bytes) to ip ...", then the datagram in rows of 10 bytes.
-    void logSentDatagram(const QString& sWhat, const QByteArray& baSent);
-    void leaveTransfer(const QString& sMessage, const QString& sLogLine);
+    void leaveTransfer(const QString& sMessage);
     void setDeviceInfoValue(const QString& sKey, const QString& sValue);
     // The current device's backup files, newest first (lorimetbackup.cpp).
     QStringList listBackupFiles(ProtoHandlerBase* pHandler) const;
@@ -176,14 +178,10 @@ private:
     QString m_sAckTimeout = QStringLiteral("5000");
 
     QString m_sCurrentIp;
-    int m_iChecksum = 0;
-    QStringList m_lstLocalAddresses;
-    QMap<QString, ProtoHandlerBase*> m_mapHandlers;
-    QMap<QString, QString> m_mapDeviceTypes;
     QMap<QString, QTreeWidgetItem*> m_mapGroupItems;
 
-    // The device list kept row by row (lorimetdevicelist.cpp) and the receive loop's slices
-    // (lorimetdatagram.cpp).
+    // The device list kept row by row (lorimetdevicelist.cpp) and the pane lines of a receive
+    // slice (lorimetdatagram.cpp).
     void placeDeviceRow(const QString& sIp, const QString& sOldIp = QString());
     QTreeWidgetItem* groupRow(ProtoHandlerBase* pHandler);
     bool measureListRow(QTreeWidgetItem* pRow);
@@ -206,21 +204,15 @@ private:
     bool m_bReceiving = false;
     qint64 m_iListPaintedMs = 0; // when the list was last let paint during a burst (monotonic)
 
-    ProtoHandlerFabr* m_pFactory = nullptr;
-    QUdpSocket* m_pSocket = nullptr;
+    DeviceLink* m_pLink = nullptr;
+    DeviceSearch* m_pSearch = nullptr;
+    DeviceSession* m_pSession = nullptr;
     PingWorker* m_pPingWorker = nullptr;
     QThread* m_pPingThread = nullptr;
 
-    QTimer* m_pSearchTimer = nullptr;
     QTimer* m_pSearchRangeTimer = nullptr;
-    QTimer* m_pReadTimer = nullptr;
-    QTimer* m_pAckTimer = nullptr;
-    QTimer* m_pReconnectTimer = nullptr;
 
     int m_iFoundDevices = 0;
-    int m_iBroadcastPass = 0;
-    int m_iSearchTicks = 0;
-    SearchChain m_searchChain;
     QString m_sRangePrefix;
     bool m_bAddFoundToList = false;
     bool m_bRangeSearchRunning = false;
@@ -229,9 +221,6 @@ private:
     ConfigWorkflow::State m_configState = ConfigWorkflow::State::Idle;
     bool m_bReadTimeout = false;
     bool m_bWaitCursor = false;
-    bool m_bIpChanged = false;
-    bool m_bDefaultIp = false;
-    int m_iReconnectAttempts = 0;
     QString m_sAutoBackup; // path of the pending automatic backup
     ParameterTexts m_parameterTexts;
 };

@@ -4,7 +4,6 @@
 
 #include "ui_lorimet.h"
 
-#include "appsettings.h"
 #include "confighexdump.h"
 #include "globaldata.h"
 #include "parameterrules.h"
@@ -16,7 +15,6 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QTreeWidgetItem>
-#include <QUdpSocket>
 
 namespace {
 const char kTransferIcon[] = ":/Lorimet/Resources/transfer.png";
@@ -24,7 +22,7 @@ const char kTransferIcon[] = ":/Lorimet/Resources/transfer.png";
 
 ProtoHandlerBase* Lorimet::currentHandler() const
 {
-    return m_mapHandlers.value(m_sCurrentIp);
+    return m_pLink->handler(m_sCurrentIp);
 }
 
 ConfigWorkflow::Conditions Lorimet::workflowConditions() const
@@ -53,7 +51,7 @@ void Lorimet::enterState(ConfigWorkflow::State state)
     }
     if (controls.bClearConfig) {
         ui->twConfig->clear();
-        ui->tbDatagram->clear();
+        clearPane();
     }
     if (state == ConfigWorkflow::State::Idle || state == ConfigWorkflow::State::Reading)
         ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kTransferIcon)));
@@ -75,19 +73,18 @@ void Lorimet::setWaitCursor(bool bWait)
 
 void Lorimet::on_pbReadConfig_clicked()
 {
-    GlobalData::log(QStringLiteral(">>SEND: Requesting config from device %1:%2...")
-                        .arg(m_sCurrentIp, QString::number(Protocol::kPort)));
     m_bReadTimeout = false;
-    ProtoHandlerBase* pHandler = currentHandler();
-    if (!pHandler)
+    if (!currentHandler()) {
+        GlobalData::log(QStringLiteral(">>SEND: Requesting config from device %1:%2...")
+                            .arg(m_sCurrentIp, QString::number(Protocol::kPort)));
         return;
-
-    m_pReadTimer->start(AppSettings::parseInt(m_sReadTimeout));
-    enterState(ConfigWorkflow::State::Reading);
-    pHandler->requestConfig(m_pSocket, m_sCurrentIp);
+    }
+    // The session logs the request, starts its time-out and enters Reading before it sends.
+    sessionForCurrent(true)->fetch();
     statusBar()->showMessage(tr("Frage Konfiguration des Gerätes ab..."));
 }
 
+// Every configuration the current device's session hears of, as it arrives.
 void Lorimet::on_newConfig(QString sIp, bool bChecksumOk)
 {
     // After Abort nobody waits for it any more; while a transfer waits for its acknowledgement it
@@ -95,25 +92,22 @@ void Lorimet::on_newConfig(QString sIp, bool bChecksumOk)
     if (m_configState == ConfigWorkflow::State::Idle || m_configState == ConfigWorkflow::State::Transferring)
         return;
 
-    m_pReadTimer->stop();
     setWaitCursor(false);
     ui->twConfig->clear();
-    ui->tbDatagram->clear();
+    clearPane();
     ui->twConfig->setEnabled(true);
 
     if (!bChecksumOk) {
-        m_pPrompt->critical(this, tr("Fehler"),
-                            tr("Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
-        GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram!"));
+        m_pPrompt->critical(this, tr("Fehler"), DeviceSession::badChecksumText());
         return;
     }
     statusBar()->showMessage(tr("Konfiguration erfolgreich ausgelesen."));
 
-    if (ProtoHandlerBase* pHandler = m_mapHandlers.value(sIp)) {
+    if (ProtoHandlerBase* pHandler = m_pLink->handler(sIp)) {
         ui->lDevicePic->setPixmap(QPixmap(pHandler->m_sImage));
         fillConfigTable(pHandler);
         if (m_bAnalyze && m_bAnalyzeHex) {
-            ui->tbDatagram->clear();
+            clearPane();
             for (const QString& sLine : ConfigHexDump::lines(pHandler->m_baConfig))
                 appendToPane(sLine);
         }
@@ -121,12 +115,15 @@ void Lorimet::on_newConfig(QString sIp, bool bChecksumOk)
     }
     ui->twConfig->resizeColumnToContents(0);
 
-    if (m_pReconnectTimer->isActive())
-        confirmTransfer();
-
+    // The read-back of a write: the session's verdict on it follows (onSessionFinished).
+    if (m_configState == ConfigWorkflow::State::Reconnecting)
+        return;
     enterState(ConfigWorkflow::State::Editing);
-    m_pReconnectTimer->stop();
+    showReadOnlyNote();
+}
 
+void Lorimet::showReadOnlyNote()
+{
     ProtoHandlerBase* pCurrent = currentHandler();
     if (pCurrent && pCurrent->m_bReadOnly) {
         m_pPrompt->information(this, tr("Hinweis"),
@@ -168,17 +165,12 @@ void Lorimet::writeTableBack(ProtoHandlerBase* pHandler)
     }
 }
 
-void Lorimet::on_ReadConfigTimeout()
+void Lorimet::readTimedOut(const QString& sMessage)
 {
     statusBar()->clearMessage();
     setWaitCursor(false);
-    m_pReadTimer->stop();
     ui->pbReadConfig->setEnabled(true);
-    m_pPrompt->critical(this, tr("Fehler"),
-                        tr("Fehler beim Abfragen der Konfiguration:\n\n"
-                           "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n\n"
-                           "Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!"));
-    GlobalData::log(QStringLiteral(">>ERR: device config request timeout occoured!"));
+    m_pPrompt->critical(this, tr("Fehler"), sMessage);
     m_bReadTimeout = true;
     on_pbAbort_clicked();
 }
@@ -191,14 +183,14 @@ void Lorimet::on_pbAbort_clicked()
     // Without a shown table (bad checksum) nothing can have been edited, even though the
     // rebuilt datagram differs from the received one in its checksum.
     const bool bTableShown = ui->twConfig->topLevelItemCount() > 0;
-    if (!m_bReadTimeout && pHandler && bTableShown && pHandler->submitConfig(m_pSocket, m_sCurrentIp, false)) {
+    if (!m_bReadTimeout && pHandler && bTableShown && pHandler->submitConfig(m_pLink->socket(), m_sCurrentIp, false)) {
         if (m_pPrompt->question(this, QStringLiteral("Frage"),
                                 QStringLiteral("Die Konfiguration wurde geändert!\n"
                                                "Sollen die Änderungen verworfen werden?")) != QMessageBox::Yes)
             return;
     }
-    // A read still pending ends here: no time-out box once the user has left.
-    m_pReadTimer->stop();
+    // A read still pending ends here with the session: no time-out box once the user has left.
+    dropSession();
     m_bReadTimeout = false;
     statusBar()->clearMessage();
     enterState(ConfigWorkflow::State::Idle);

@@ -3,14 +3,12 @@
 
 #include "ui_lorimet.h"
 
+#include "devicesearch.h"
 #include "devicetyperegistry.h"
-#include "filelogger.h"
-#include "globaldata.h"
 #include "logcategories.h"
 #include "pingworker.h"
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
-#include "protohandlerfabr.h"
 
 #include <QHeaderView>
 
@@ -36,37 +34,23 @@ const char kIconReachable[] = ":/Lorimet/Resources/lan_ok.png";
 const char kIconUnreachable[] = ":/Lorimet/Resources/lan_err.png";
 } // namespace
 
-void Lorimet::on_newDevice(QString sIp, QString sType, QString sHwVer, QString sSwVer, QString sDescr, QString sHwAddr,
-                           bool bBroadcast)
+void Lorimet::onDeviceFound(const QString& sIp)
 {
-    Q_UNUSED(bBroadcast)
-    qCDebug(lcWindow).noquote() << QStringLiteral("Gerät gefunden mit IP=") + sIp + QStringLiteral(", ID=") + sType +
-                                       QStringLiteral(", HW=") + sHwVer + QStringLiteral(", SW=") + sSwVer +
-                                       QStringLiteral(", DESC=") + sDescr + QStringLiteral(", MAC=") + sHwAddr;
-    if (GlobalData::instance()->logger()->isOpen())
-        GlobalData::log(QStringLiteral(">>INFO: found device IP=") + sIp + QStringLiteral(", ID=") + sType +
-                        QStringLiteral(", HW=") + sHwVer + QStringLiteral(", SW=") + sSwVer +
-                        QStringLiteral(", DESC=\"") + sDescr + QStringLiteral("\" MAC=") + sHwAddr);
-
-    const QString sTypeText = m_mapDeviceTypes.value(sType);
-    if (sTypeText.isEmpty() || m_mapHandlers.contains(sIp))
+    ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
+    if (!pHandler)
         return;
-
+    qCDebug(lcWindow).noquote() << QStringLiteral("Gerät gefunden mit IP=") + sIp + QStringLiteral(", ID=") +
+                                       pHandler->m_sTypeId + QStringLiteral(", HW=") + pHandler->m_sHwVersion +
+                                       QStringLiteral(", SW=") + pHandler->m_sSwVersion + QStringLiteral(", DESC=") +
+                                       pHandler->m_sDescription;
     ++m_iFoundDevices;
-    if (!m_pFactory)
-        m_pFactory = new ProtoHandlerFabr(this);
-    ProtoHandlerBase* pHandler = m_pFactory->createHandler(sIp, sType, sHwVer, sSwVer, sDescr, sTypeText, sHwAddr);
-    if (pHandler) {
-        connect(pHandler, &ProtoHandlerBase::newConfig, this, &Lorimet::on_newConfig);
-        connect(pHandler, &ProtoHandlerBase::writeConfigState, this, &Lorimet::on_writeConfig);
-        m_mapHandlers.insert(sIp, pHandler);
-        m_lstUnlistedIps.append(sIp);
-    }
+    m_lstUnlistedIps.append(sIp);
 
     if (m_bAddFoundToList || m_bRangeSearchRunning) {
         m_lstIpList.append(sIp);
         m_lstIpList.removeDuplicates();
         m_bAddFoundToList = false;
+        m_pSearch->setDirectList(m_lstIpList);
     }
 }
 
@@ -104,7 +88,7 @@ void Lorimet::rebuildDeviceTree(bool bShowCount)
 // under sOldIp when the device's address has changed, which keeps its description and icon.
 void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
 {
-    ProtoHandlerBase* pHandler = m_mapHandlers.value(sIp);
+    ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
     if (!pHandler)
         return;
     if (!m_pListWatch) {
@@ -269,7 +253,7 @@ void Lorimet::forgetListRows()
 {
     m_mapDeviceRows.clear();
     m_mapGroupItems.clear();
-    m_lstUnlistedIps = m_mapHandlers.keys();
+    m_lstUnlistedIps = m_pLink->addresses();
     m_mapTextWidths.clear();
     m_iDigitsAlike = -1;
     m_iAddressTextWidth = 0;
@@ -299,7 +283,7 @@ void Lorimet::on_twDevices_itemClicked(QTreeWidgetItem* item, int column)
     ui->twConfig->clear();
     ui->tbDatagram->clear();
 
-    ProtoHandlerBase* pHandler = item ? m_mapHandlers.value(item->text(0)) : nullptr;
+    ProtoHandlerBase* pHandler = item ? m_pLink->handler(item->text(0)) : nullptr;
     if (!pHandler) {
         ui->lDevicePic->clear();
         ui->pbReadConfig->setEnabled(false);

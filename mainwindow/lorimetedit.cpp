@@ -22,8 +22,8 @@ ParameterRules::Context Lorimet::ruleContext(QTreeWidgetItem* pRow, ProtoHandler
     context.sShownValue = pRow->text(1);
     context.sReference = pHandler->m_mapValues.value(context.sKey);
     context.sCurrentIp = m_sCurrentIp;
-    for (auto it = m_mapHandlers.cbegin(); it != m_mapHandlers.cend(); ++it)
-        context.setListedIps.insert(it.key());
+    for (const QString& sIp : m_pLink->addresses())
+        context.setListedIps.insert(sIp);
     context.lstOptions = pHandler->getOptions(context.iType);
     context.bProductionMode = m_bProductionMode;
     context.pTexts = &m_parameterTexts;

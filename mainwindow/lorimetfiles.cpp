@@ -108,8 +108,8 @@ void Lorimet::on_pbLoad_clicked()
     }
 
     QSet<QString> setListed;
-    for (auto it = m_mapHandlers.cbegin(); it != m_mapHandlers.cend(); ++it)
-        setListed.insert(it.key());
+    for (const QString& sIp : m_pLink->addresses())
+        setListed.insert(sIp);
     const ConfigPlan plan = ConfigPlan::forFile(*pHandler, file, m_parameterTexts, setListed);
     ui->twConfig->clear();
     fillConfigTable(pHandler);

@@ -1,17 +1,15 @@
-// The backup dialog and what follows a restore: the window waits for the device's
-// acknowledgement as after a transfer.
+// The backup dialog and what follows a restore: the session writes the backup's datagram and
+// the window waits for the device's acknowledgement as after a transfer.
 #include "lorimet.h"
 
 #include "ui_lorimet.h"
 
-#include "appsettings.h"
 #include "backuploader.h"
-#include "globaldata.h"
+#include "devicesession.h"
 #include "logcategories.h"
-#include "protocolconstants.h"
 #include "protohandlerbase.h"
+#include "userprompt.h"
 
-#include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -25,7 +23,7 @@ void Lorimet::on_pbRestore_clicked()
         return;
     BackupLoader dialog(this, m_pPrompt.get());
     connect(&dialog, &BackupLoader::loadBackupClicked, this, &Lorimet::on_loadBackupFile);
-    dialog.setContext(pHandler, this, m_pSocket);
+    dialog.setContext(pHandler, this);
     dialog.exec();
 
     if (listBackupFiles(pHandler).isEmpty())
@@ -34,16 +32,20 @@ void Lorimet::on_pbRestore_clicked()
         ui->pbRestore->show();
 }
 
-void Lorimet::on_loadBackupFile()
+void Lorimet::on_loadBackupFile(const QByteArray& baBackup)
 {
-    m_bIpChanged = false;
     ProtoHandlerBase* pHandler = currentHandler();
     if (!pHandler)
         return;
-    if (pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != pHandler->m_sIp)
-        m_bIpChanged = true;
-
-    logSentDatagram(QStringLiteral("restoring backup"), pHandler->m_baConfig);
+    // The handler takes the backup's values (the table shows them), the datagram goes out and
+    // the session enters Transferring.
+    DeviceSession* pSession = sessionForCurrent(false);
+    pSession->restore(baBackup);
+    if (pSession->stage() != DeviceSession::Stage::Transferring) {
+        // Not sent: nothing can answer it.
+        leaveTransfer(tr("Das Gerät antwortet nicht in der vorgegebenen Zeit!\nDie Übertragung wird abgebrochen!"));
+        return;
+    }
 
     // Red where the restored value differs from the device's, as edits are marked: after a
     // refusal or a time-out the table shows what was not taken.
@@ -54,10 +56,7 @@ void Lorimet::on_loadBackupFile()
             pRow->setForeground(1, Qt::red);
     }
 
-    m_iChecksum = pHandler->calcChecksum();
-    qCDebug(lcWindow).noquote() << QStringLiteral("Checksumme : ") + QString::number(m_iChecksum);
-    m_pAckTimer->start(AppSettings::parseInt(m_sAckTimeout));
-    enterState(ConfigWorkflow::State::Transferring);
+    qCDebug(lcWindow).noquote() << QStringLiteral("Checksumme : ") + QString::number(pSession->checksumSent());
     qCDebug(lcWindow).noquote() << QStringLiteral(">>> Übertrage Konfiguration...");
     ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconTransfer)));
     statusBar()->showMessage(tr("Stelle Backup wieder her..."));

@@ -1,13 +1,10 @@
-// Device search: broadcast passes, direct requests, wildcard ranges, progress.
+// Device search: the search's requests and progress shown, the manual search and wildcard ranges.
 #include "lorimet.h"
 
 #include "ui_lorimet.h"
 
-#include "datagrams.h"
+#include "devicesearch.h"
 #include "globaldata.h"
-#include "localnetwork.h"
-#include "protocolconstants.h"
-#include "protohandlerbase.h"
 #include "userprompt.h"
 
 #include <QHostAddress>
@@ -44,14 +41,11 @@ void Lorimet::startFirstSearch()
     statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
 }
 
-// Both broadcast passes, the direct requests and the end detection of an automatic search.
+// Both broadcast passes, the direct requests and the progress of an automatic search.
 void Lorimet::sendSearchRequests()
 {
-    GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
-                        .arg(QLatin1String(Protocol::kBroadcastAddress), QString::number(Protocol::kPort)));
-    findDevicesBroadcast();
-    startDirectRequests();
-    m_pSearchTimer->start(m_iTimeout / 10);
+    m_pSearch->setDirectList(m_lstIpList);
+    m_pSearch->start();
 }
 
 void Lorimet::on_pbSearch_clicked()
@@ -62,12 +56,13 @@ void Lorimet::on_pbSearch_clicked()
     ui->pbSearchStatus->setRange(0, 100);
 
     ui->twDevices->clear();
-    for (auto it = m_mapHandlers.begin(); it != m_mapHandlers.end(); ++it) {
-        GlobalData::log(QStringLiteral(">>INFO: deleting handler for ") + it.key() + QLatin1Char('.'));
-        delete it.value();
-    }
+    dropSession();
+    QStringList lstKnown = m_pLink->addresses();
+    lstKnown.sort();
+    for (const QString& sIp : qAsConst(lstKnown))
+        GlobalData::log(QStringLiteral(">>INFO: deleting handler for ") + sIp + QLatin1Char('.'));
+    m_pLink->forgetDevices();
     m_mapGroupItems.clear();
-    m_mapHandlers.clear();
     m_iFoundDevices = 0;
 
     sendSearchRequests();
@@ -82,58 +77,10 @@ void Lorimet::on_pbSearch_clicked()
     ui->pbManualSearch->setEnabled(false);
 }
 
-void Lorimet::findDevicesBroadcast()
+// The search's time for answers is over: what was found is listed and counted.
+void Lorimet::onSearchAnswerTimeOver()
 {
-    const QString sRequest = QString::fromLatin1(m_iBroadcastPass == 0 ? Protocol::identificationRequest()
-                                                                       : Protocol::identificationRequestBroadcast());
-    if (m_bLimitedBroadcasts) {
-        sendUdp(sRequest, QLatin1String(Protocol::kBroadcastAddress));
-    } else {
-        for (const QString& sBroadcast : LocalNetwork::broadcastAddresses())
-            sendUdp(sRequest, sBroadcast);
-    }
-
-    if (m_iBroadcastPass == 1) {
-        m_iBroadcastPass = 0;
-        return;
-    }
-    QTimer::singleShot(1000, this, &Lorimet::findDevicesBroadcast);
-    m_iBroadcastPass = 1;
-}
-
-// A search started while earlier direct requests are still on their way lets that
-// chain go on (with whatever the queue now holds) instead of starting a second one.
-void Lorimet::startDirectRequests()
-{
-    if (!m_searchChain.isRunning())
-        findDeviceManual();
-}
-
-void Lorimet::findDeviceManual()
-{
-    m_searchChain.setList(m_lstIpList);
-    const SearchChain::Step step = m_searchChain.next();
-    if (!step.sAddress.isEmpty() && parsesAsAddress(step.sAddress)) {
-        GlobalData::log(
-            QStringLiteral(">>INFO: searching manually %1:%2...").arg(step.sAddress, QString::number(Protocol::kPort)));
-        sendUdp(QString::fromLatin1(step.bSecond ? Protocol::identificationRequestUnicast()
-                                                 : Protocol::identificationRequest()),
-                step.sAddress);
-    }
-    if (step.iNextDelayMs >= 0)
-        QTimer::singleShot(step.iNextDelayMs, this, &Lorimet::findDeviceManual);
-}
-
-void Lorimet::on_SearchCompleted()
-{
-    if (m_iSearchTicks < 10) {
-        ui->pbSearchStatus->setValue(ui->pbSearchStatus->value() + 10);
-        ++m_iSearchTicks;
-        return;
-    }
     ui->pbSearchStatus->hide();
-    m_iSearchTicks = 0;
-    m_pSearchTimer->stop();
     rebuildDeviceTree(true);
     QTimer::singleShot(3000, this, &Lorimet::enableSearchButton);
 }
@@ -155,8 +102,8 @@ void Lorimet::on_pbManualSearch_clicked()
 
     if (parsesAsAddress(sText)) {
         m_lstIpList = QStringList{sText};
-        m_searchChain.replaceQueue(m_lstIpList);
-        startDirectRequests();
+        m_pSearch->setDirectList(m_lstIpList);
+        m_pSearch->askDirect(m_lstIpList);
         m_bAddFoundToList = true;
         return;
     }
@@ -169,10 +116,9 @@ void Lorimet::on_pbManualSearch_clicked()
         QStringList lstRange;
         for (int v = m_iMinVal; v < m_iMaxVal; ++v)
             lstRange.append(m_sRangePrefix + QString::number(v));
-        m_searchChain.replaceQueue(lstRange);
         // Devices answering the very first request of the range join the direct list too.
         m_bRangeSearchRunning = true;
-        startDirectRequests();
+        m_pSearch->askDirect(lstRange);
 
         ui->twDevices->setEnabled(false);
         ui->twDevices->clearSelection();
@@ -183,7 +129,7 @@ void Lorimet::on_pbManualSearch_clicked()
 
         ui->pbSearchStatus->setValue(0);
         ui->pbSearchStatus->show();
-        ui->pbSearchStatus->setMaximum(m_searchChain.pendingCount());
+        ui->pbSearchStatus->setMaximum(m_pSearch->pendingDirect());
 
         ui->pbSearch->setEnabled(false);
         ui->pbManualSearch->setEnabled(false);
@@ -201,7 +147,7 @@ void Lorimet::on_pbManualSearch_clicked()
 void Lorimet::on_SearchRangeTimer()
 {
     const int iMaximum = ui->pbSearchStatus->maximum();
-    ui->pbSearchStatus->setValue(qMax(0, iMaximum - m_searchChain.pendingCount()));
+    ui->pbSearchStatus->setValue(qMax(0, iMaximum - m_pSearch->pendingDirect()));
     if (ui->pbSearchStatus->value() != iMaximum)
         return;
     m_bRangeSearchRunning = false;

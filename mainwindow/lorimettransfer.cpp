@@ -1,5 +1,6 @@
-// Writing a configuration to the device, its acknowledgement, the reconnection and the
-// read-back that confirms it; an address change is followed to the new address.
+// Writing a configuration to the device through the current device's session: its
+// acknowledgement, the reconnection and the read-back that confirms it, an address change
+// followed to the new address, and what each outcome shows.
 #include "lorimet.h"
 
 #include "ui_lorimet.h"
@@ -16,7 +17,6 @@
 #include "userprompt.h"
 
 #include <QFile>
-#include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -25,16 +25,88 @@ const char kIconFailed[] = ":/Lorimet/Resources/about.png";
 const char kIconDone[] = ":/Lorimet/Resources/ok.png";
 } // namespace
 
+DeviceSession* Lorimet::sessionForCurrent(bool bFresh)
+{
+    if (m_pSession && !bFresh && m_pSession->ip() == m_sCurrentIp)
+        return m_pSession;
+    dropSession();
+    DeviceSession::Timing timing;
+    timing.iReadTimeoutMs = AppSettings::parseInt(m_sReadTimeout);
+    timing.iAckTimeoutMs = AppSettings::parseInt(m_sAckTimeout);
+    timing.iReconnectMs = AppSettings::parseInt(m_sReconnect);
+    timing.iMaxReconnect = AppSettings::parseInt(m_sMaxReconnect);
+    m_pSession = new DeviceSession(m_pLink, m_sCurrentIp, timing, this);
+    connect(m_pSession, &DeviceSession::configReceived, this, &Lorimet::on_newConfig);
+    connect(m_pSession, &DeviceSession::stageChanged, this, &Lorimet::onSessionStage);
+    connect(m_pSession, &DeviceSession::finished, this, &Lorimet::onSessionFinished);
+    return m_pSession;
+}
+
+// Later, not at once: the session may be the one whose signal is being handled.
+void Lorimet::dropSession()
+{
+    if (!m_pSession)
+        return;
+    m_pSession->disconnect(this);
+    m_pSession->deleteLater();
+    m_pSession = nullptr;
+}
+
+void Lorimet::onSessionStage(DeviceSession::Stage stage)
+{
+    switch (stage) {
+    case DeviceSession::Stage::Reading:
+        enterState(ConfigWorkflow::State::Reading);
+        return;
+    case DeviceSession::Stage::Transferring:
+        enterState(ConfigWorkflow::State::Transferring);
+        return;
+    case DeviceSession::Stage::Reconnecting:
+        showReconnecting();
+        return;
+    case DeviceSession::Stage::Idle:
+    case DeviceSession::Stage::Identifying:
+        return;
+    }
+}
+
+// The window's state says what the session was doing; a late outcome it no longer waits for changes nothing.
+void Lorimet::onSessionFinished()
+{
+    DeviceSession* pSession = m_pSession;
+    if (!pSession)
+        return;
+    const DeviceSession::Outcome outcome = pSession->outcome();
+    switch (m_configState) {
+    case ConfigWorkflow::State::Reading:
+        // A configuration that arrived, sound or not, has been shown already.
+        if (outcome == DeviceSession::Outcome::NoAnswer)
+            readTimedOut(pSession->message());
+        return;
+    case ConfigWorkflow::State::Transferring:
+        if (outcome != DeviceSession::Outcome::Pending)
+            leaveTransfer(pSession->message());
+        return;
+    case ConfigWorkflow::State::Reconnecting:
+        if (outcome == DeviceSession::Outcome::NoAnswer) {
+            reconnectionGivenUp(pSession->message());
+            return;
+        }
+        confirmTransfer();
+        enterState(ConfigWorkflow::State::Editing);
+        showReadOnlyNote();
+        return;
+    case ConfigWorkflow::State::Idle:
+    case ConfigWorkflow::State::Editing:
+        return;
+    }
+}
+
 QString Lorimet::changeList(ProtoHandlerBase* pHandler) const
 {
     return ConfigChanges::lines(pHandler->m_mapValuesRead, pHandler->m_mapValues, pHandler->m_mapTypes,
                                 m_parameterTexts)
         .join(QLatin1Char('\n'));
-}
-
-void Lorimet::logSentDatagram(const QString& sWhat, const QByteArray& baSent)
-{
-    DeviceLink::logSent(sWhat, baSent, m_sCurrentIp);
 }
 
 void Lorimet::dropAutoBackup()
@@ -46,7 +118,6 @@ void Lorimet::dropAutoBackup()
 
 void Lorimet::on_pbSubmitChanges_clicked()
 {
-    m_bIpChanged = false;
     ProtoHandlerBase* pHandler = currentHandler();
     if (!pHandler || m_configState != ConfigWorkflow::State::Editing)
         return;
@@ -66,7 +137,7 @@ void Lorimet::on_pbSubmitChanges_clicked()
     statusBar()->showMessage(tr("Übertrage Konfiguration zum Gerät..."));
 
     writeTableBack(pHandler);
-    if (!pHandler->submitConfig(m_pSocket, m_sCurrentIp, false)) {
+    if (!pHandler->submitConfig(m_pLink->socket(), m_sCurrentIp, false)) {
         statusBar()->clearMessage();
         m_pPrompt->information(this, tr("Hinweis"),
                                tr("Die zu übertragende Konfiguration unterscheidet sich nicht\n"
@@ -83,38 +154,20 @@ void Lorimet::on_pbSubmitChanges_clicked()
         return;
     }
 
-    pHandler->submitConfig(m_pSocket, m_sCurrentIp, true);
-    logSentDatagram(QStringLiteral("updating device"), pHandler->m_baConfig);
-
-    if (pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != pHandler->m_sIp)
-        m_bIpChanged = true;
-    m_iChecksum = pHandler->calcChecksum();
-    qCDebug(lcWindow).noquote() << QStringLiteral("Checksumme : ") + QString::number(m_iChecksum);
-    m_pAckTimer->start(AppSettings::parseInt(m_sAckTimeout));
-    enterState(ConfigWorkflow::State::Transferring);
+    // The session sends, logs what it sent, starts the acknowledgement's time-out and enters Transferring.
+    DeviceSession* pSession = sessionForCurrent(false);
+    pSession->submit();
+    qCDebug(lcWindow).noquote() << QStringLiteral("Checksumme : ") + QString::number(pSession->checksumSent());
     qCDebug(lcWindow).noquote() << QStringLiteral(">>> Übertrage Konfiguration...");
     ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconTransfer)));
 }
 
-void Lorimet::on_writeConfig(bool ok)
+// The device acknowledged; the session follows an address change before it asks again.
+void Lorimet::showReconnecting()
 {
-    m_pAckTimer->stop();
-    m_bDefaultIp = false;
-    // An answer nobody waits for (a late one after the time-out) changes nothing.
-    if (m_configState != ConfigWorkflow::State::Transferring)
-        return;
-    ProtoHandlerBase* pHandler = currentHandler();
-    if (!ok) {
-        // The device keeps its configuration: back to editing as after a time-out.
-        leaveTransfer(QStringLiteral("Das Gerät hat die Konfiguration abgelehnt!\nDie Übertragung wird abgebrochen!"),
-                      QStringLiteral(">>ERR: device refused the configuration!"));
-        return;
-    }
+    ProtoHandlerBase* pHandler = m_pSession ? m_pSession->handler() : nullptr;
     if (!pHandler)
         return;
-
-    m_iReconnectAttempts = 0;
-    m_pReconnectTimer->start(AppSettings::parseInt(m_sReconnect));
     statusBar()->showMessage(tr("Warte auf neue Verbindung zum Gerät...."));
     enterState(ConfigWorkflow::State::Reconnecting);
 
@@ -123,26 +176,15 @@ void Lorimet::on_writeConfig(bool ok)
         pRow->setText(1, sDescription);
     setDeviceInfoValue(QLatin1String(Protocol::InfoKey::Description), sDescription);
 
-    if (!m_bIpChanged)
-        return;
-    if (m_sCurrentIp == QLatin1String(Protocol::kDefaultAddress)) {
-        // The device still answers at the default address until its DIP switch is turned back.
-        m_bDefaultIp = true;
-        GlobalData::log(QStringLiteral(">>INFO: IP is default IP!"));
-        return;
-    }
     const QString sOld = m_sCurrentIp;
-    const QString sNew = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp));
-    GlobalData::log(QStringLiteral(">>INFO: IP was changed from \"") + sOld + QStringLiteral("\" to \"") + sNew +
-                    QStringLiteral("\"."));
-    m_mapHandlers.remove(sOld);
-    m_mapHandlers.insert(sNew, pHandler);
+    const QString sNew = m_pSession->ip();
+    if (sNew == sOld)
+        return;
     if (m_pPingWorker) {
         m_pPingWorker->removeDevice(sOld);
         m_pPingWorker->resetDevice(sNew);
     }
     m_sCurrentIp = sNew;
-    pHandler->m_sIp = sNew;
     placeDeviceRow(sNew, sOld);
     // Re-placing the row drops the selection; the device stays the selected one.
     if (QTreeWidgetItem* pRow = m_mapDeviceRows.value(sNew))
@@ -159,89 +201,52 @@ void Lorimet::setDeviceInfoValue(const QString& sKey, const QString& sValue)
     }
 }
 
-void Lorimet::leaveTransfer(const QString& sMessage, const QString& sLogLine)
+// A refusal or a time-out: the session has returned the handler to the device's configuration.
+void Lorimet::leaveTransfer(const QString& sMessage)
 {
-    m_pAckTimer->stop();
     enterState(ConfigWorkflow::State::Editing);
     ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconFailed)));
     m_pPrompt->critical(this, tr("Fehler"), sMessage);
-    GlobalData::log(sLogLine);
     statusBar()->clearMessage();
-    if (ProtoHandlerBase* pHandler = currentHandler())
-        pHandler->restoreConfig();
 }
 
-void Lorimet::on_SendAckTimeout()
+void Lorimet::reconnectionGivenUp(const QString& sMessage)
 {
-    leaveTransfer(tr("Das Gerät antwortet nicht in der vorgegebenen Zeit!\nDie Übertragung wird abgebrochen!"),
-                  QStringLiteral(">>ERR: device ACK timeout occoured!"));
-}
-
-void Lorimet::on_ReconnectRefresh()
-{
-    ProtoHandlerBase* pHandler = currentHandler();
-    if (m_iReconnectAttempts < AppSettings::parseInt(m_sMaxReconnect)) {
-        ++m_iReconnectAttempts;
+    enterState(ConfigWorkflow::State::Editing);
+    ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconFailed)));
+    if (m_pSession && m_pSession->addressChanged()) {
+        on_pbAbort_clicked();
+        m_pPrompt->information(this, tr("Warnung"), sMessage);
     } else {
-        m_pReconnectTimer->stop();
-        enterState(ConfigWorkflow::State::Editing);
-        ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconFailed)));
-        if (m_bIpChanged) {
-            on_pbAbort_clicked();
-            m_pPrompt->information(this, tr("Warnung"),
-                                   tr("Die Verbindung zum Gerät konnte nicht wiederhergestellt werden:\n\n"
-                                      "Die IP-Adresse wurde geändert.\n\nBitte führen Sie eine neue Gerätesuche aus."));
-        } else {
-            m_pPrompt->critical(this, tr("Fehler"),
-                                tr("Fehler beim Wiederherstellen der Verbindung zum Gerät!\n"
-                                   "Bitte überprüfen Sie ob das Gerät betriebsbereit ist."));
-            if (pHandler)
-                pHandler->restoreConfig();
-        }
+        m_pPrompt->critical(this, tr("Fehler"), sMessage);
     }
-    qCDebug(lcWindow).noquote() << QStringLiteral(">>> Sende Konfigurationsanfrage ") +
-                                       QString::number(m_iReconnectAttempts);
-    GlobalData::log(QStringLiteral(">>INFO: sending configuration request %1 to %2...")
-                        .arg(QString::number(m_iReconnectAttempts), m_sCurrentIp));
-    if (pHandler)
-        pHandler->requestConfig(m_pSocket, m_sCurrentIp);
 }
 
 void Lorimet::confirmTransfer()
 {
-    m_pReconnectTimer->stop();
     setWaitCursor(false);
     ProtoHandlerBase* pHandler = currentHandler();
-    if (!pHandler)
+    if (!pHandler || !m_pSession)
         return;
 
-    const DeviceSession::Confirmation confirmation = DeviceSession::confirmation(*pHandler, m_iChecksum);
+    const DeviceSession::Confirmation& confirmation = m_pSession->readBack();
     if (confirmation.verdict == DeviceSession::Confirmation::Confirmed) {
         ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconDone)));
         QString sText = tr("Die Konfiguration wurde erfolgreich\nin folgendes Gerät übertragen:\n\nIP-Adresse:\t") +
                         pHandler->m_sIp + tr("\nTyp:\t") + QLatin1Char('"') + pHandler->m_sTypeText + QLatin1Char('"') +
                         tr("\nBeschreibung:\t") + QLatin1Char('"') + pHandler->m_sDescription + QLatin1Char('"');
-        if (m_bDefaultIp)
-            sText += tr("\n\nBitte vergessen Sie nicht den DIP-Schalter\nfür die Default-IP wieder zu deaktivieren");
+        if (m_pSession->stayedAtDefaultIp())
+            sText += DeviceSession::defaultIpNote();
         m_pPrompt->information(this, tr("Übertragung erfolgreich!"), sText);
-        if (pHandler->m_sTypeText == QLatin1String("Kestrel/Rurovizudad"))
-            m_pPrompt->information(this, tr("Hinweis"),
-                                   tr("Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten\n"
-                                      "innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!"));
+        const QString sHint = DeviceSession::confirmationHint(*pHandler);
+        if (!sHint.isEmpty())
+            m_pPrompt->information(this, tr("Hinweis"), sHint);
         return;
     }
 
     ui->pbSubmitChanges->setIcon(QIcon(QLatin1String(kIconFailed)));
-    if (confirmation.verdict == DeviceSession::Confirmation::FirmwareChanged) {
-        m_pPrompt->information(this, tr("Hinweis"),
-                               tr("Die Firmwareversion wurde geändert:\n\nVorher:  ") + confirmation.sFirmwareBefore +
-                                   tr("\nJetzt: ") + confirmation.sFirmwareAfter);
-        GlobalData::log(QStringLiteral(">>INFO: firmware version was changed"));
-        return;
-    }
-    m_pPrompt->critical(this, tr("Fehler"),
-                        tr("Fehler beim übertragen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));
-    GlobalData::log(QStringLiteral(">>ERR: checksum error while receiving datagram:"));
-    GlobalData::log(QStringLiteral("this->m_iChecksum = %1, protoHandler->calcChecksum() = %2")
-                        .arg(QString::number(m_iChecksum), QString::number(confirmation.iReceived)));
+    if (confirmation.verdict == DeviceSession::Confirmation::FirmwareChanged)
+        m_pPrompt->information(this, tr("Hinweis"), m_pSession->message());
+    else
+        m_pPrompt->critical(this, tr("Fehler"), m_pSession->message());
 }

@@ -1,5 +1,6 @@
 // The main window's frame: its widgets as constructed, the settings it writes
 // back when it closes, and a second copy meeting a busy port 9000.
+#include "devicesearch.h"
 #include "globaldata.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
@@ -239,9 +240,10 @@ void tst_LorimetWindow::unparsedValuesAreUsedUnchecked()
 {
     // Keys in another case are the same keys; what does not parse reads 0 or true.
     auto pWindow = newWindow("[search]\ntimeout=abc\nping_active=no\nmin_val=7\n");
-    // The search timer is the first of the window's own timers; abc makes it 0 ms, so the
-    // search is over at once.
-    auto* pTimer = pWindow->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    // The search's progress timer; abc makes it 0 ms, so the search is over at once.
+    auto* pSearch = pWindow->findChild<DeviceSearch*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(pSearch);
+    auto* pTimer = pSearch->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(pTimer);
     QCOMPARE(pTimer->interval(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!pTimer->isActive(), 200);

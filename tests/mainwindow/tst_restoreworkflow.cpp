@@ -30,6 +30,8 @@ const QString kIp = QStringLiteral("192.168.0.50");
 const QString kMacDigits = QStringLiteral("001A2B100050");
 constexpr int kPortOffset = 66;
 constexpr int kLocalIpOffset = 58;
+constexpr int kDescriptionOffset = 20;
+constexpr int kDescriptionLength = 24;
 
 const QString kQuestion =
     QStringLiteral("Soll die ausgewählte Konfiguration\nwirklich in das Gerät übertragen werden ?");
@@ -115,6 +117,7 @@ private slots:
     void restoreAcknowledged_data();
     void restoreAcknowledged();
     void restoreMovesDevice();
+    void restoreNamesRestoredDescription();
     void restoreNotTaken_data();
     void restoreNotTaken();
     void notRestored_data();
@@ -494,6 +497,41 @@ void tst_RestoreWorkflow::restoreMovesDevice()
     QVERIFY(rowNamed(widget<QTreeWidget>("twDevices"), QStringLiteral("192.168.0.60")));
     QVERIFY(!rowNamed(widget<QTreeWidget>("twDevices"), kIp));
     QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.60"));
+}
+
+void tst_RestoreWorkflow::restoreNamesRestoredDescription()
+{
+    // The device takes the backup's description: the success box, the list and the details name it,
+    // also when the device is selected again.
+    TestSite site;
+    QVERIFY(openSite(site));
+    BackupFile backup = BackupFile::read(backupPath(m_sBase));
+    const QByteArray baName("Lager\xA0Nord");
+    for (int i = 0; i < kDescriptionLength; ++i)
+        backup.m_baBinary[kDescriptionOffset + i] = i < baName.size() ? baName.at(i) : '\0';
+    backup.m_baBinary = withChecksum(backup.m_baBinary);
+    const QString sName =
+        writeBackup(QStringLiteral("WXF_") + kMacDigits + QStringLiteral("_200101000000.bak"), backup, 0);
+
+    QVERIFY(restore(sName, {QMessageBox::Yes}, nullptr));
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbAbort")->isEnabled(), 5000);
+    const QString sDescription = QString::fromLatin1(baName);
+    QCOMPARE(lastRecord().sTitle, QStringLiteral("Übertragung erfolgreich!"));
+    QVERIFY2(lastRecord().sText.endsWith(QStringLiteral("\nBeschreibung:\t\"") + sDescription + QLatin1Char('"')),
+             qPrintable(lastRecord().sText));
+    auto* pDevices = widget<QTreeWidget>("twDevices");
+    QCOMPARE(rowNamed(pDevices, kIp)->text(1), sDescription);
+    auto detail = [this]() {
+        QTreeWidgetItem* pRow =
+            widget<QTreeWidget>("twDeviceInfo")->findItems(QStringLiteral("Beschreibung"), Qt::MatchExactly).value(0);
+        return pRow ? pRow->text(1) : QString();
+    };
+    QCOMPARE(detail(), QStringLiteral(": ") + sDescription);
+
+    widget<QPushButton>("pbAbort")->click();
+    QTRY_VERIFY(pDevices->isEnabled());
+    emit pDevices->itemClicked(rowNamed(pDevices, kIp), 0);
+    QCOMPARE(detail(), QStringLiteral(": ") + sDescription);
 }
 
 void tst_RestoreWorkflow::restoreNotTaken_data()
