@@ -14,7 +14,7 @@
 #include "protocolconstants.h"
 #include "protohandlerbase.h"
 #include "restorecheck.h"
-#include "settingskeys.h"
+#include "settingstable.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -45,9 +45,17 @@ FleetCommand::FleetCommand(const FleetOptions& options, const QString& sFolder, 
     m_texts.fillStandard();
 }
 
-FleetCommand::~FleetCommand()
+FleetCommand::~FleetCommand() = default;
+
+DeviceSession::Timing FleetCommand::timing(const SettingsTable::Values& settings, int iIdentifyMs)
 {
-    delete m_pSettings;
+    DeviceSession::Timing timing;
+    timing.iIdentifyMs = iIdentifyMs;
+    timing.iReadTimeoutMs = settings.iReadTimeout;
+    timing.iAckTimeoutMs = settings.iAckTimeout;
+    timing.iReconnectMs = settings.iReconnect;
+    timing.iMaxReconnect = settings.iMaxReconnect;
+    return timing;
 }
 
 void FleetCommand::finishWith(int iCode)
@@ -61,14 +69,13 @@ void FleetCommand::finishWith(int iCode)
 
 int FleetCommand::run()
 {
-    using namespace SettingsKeys;
-    m_pSettings = new AppSettings(QDir(m_sFolder).filePath(QStringLiteral("settings.ini")));
-    const AppSettings& s = *m_pSettings;
-    m_timing.iIdentifyMs = m_options.m_iTimeoutMs;
-    m_timing.iReadTimeoutMs = AppSettings::parseInt(s.readString(ReadTimeout, QStringLiteral("3000")));
-    m_timing.iAckTimeoutMs = AppSettings::parseInt(s.readString(AckTimeout, QStringLiteral("5000")));
-    m_timing.iReconnectMs = AppSettings::parseInt(s.readString(Reconnect, QStringLiteral("500")));
-    m_timing.iMaxReconnect = AppSettings::parseInt(s.readString(MaxReconnect, QStringLiteral("15")));
+    m_settings = SettingsTable::read(AppSettings(QDir(m_sFolder).filePath(QStringLiteral("settings.ini"))));
+    for (const SettingsTable::Complaint& complaint : qAsConst(m_settings.lstComplaints)) {
+        GlobalData::log(complaint.logLine());
+        m_err << complaint.text() << "\n";
+    }
+    m_err.flush();
+    m_timing = timing(m_settings, m_options.m_iTimeoutMs);
 
     // A backup may be named as the backup dialog lists it, without its folder.
     const QString sInBackups = QDir(m_sFolder).filePath(QStringLiteral("backup/") + m_options.m_sFile);
@@ -150,16 +157,15 @@ QStringList FleetCommand::foundOfType() const
 
 void FleetCommand::startSearch(const std::function<void()>& next)
 {
-    using namespace SettingsKeys;
     DeviceSearch::Options options;
-    options.lstDirect = m_pSettings->readList(IpList);
+    options.lstDirect = m_settings.lstIpList;
     for (const QString& sIp : m_options.m_lstSearchIps) {
         if (!options.lstDirect.contains(sIp))
             options.lstDirect << sIp;
     }
     if (!m_options.m_sRange.isEmpty()) {
-        const QStringList lstRange = DeviceSearch::expandRange(m_options.m_sRange, m_pSettings->readInt(MinVal, 1),
-                                                               m_pSettings->readInt(MaxVal, 254));
+        const QStringList lstRange =
+            DeviceSearch::expandRange(m_options.m_sRange, m_settings.iMinVal, m_settings.iMaxVal);
         if (lstRange.isEmpty()) {
             m_err << "lorimet-cli: --range takes the form 192.168.0.*\n";
             finishWith(BadUsage);
@@ -167,7 +173,7 @@ void FleetCommand::startSearch(const std::function<void()>& next)
         }
         options.lstDirect << lstRange;
     }
-    options.bLimited = m_options.m_bLimited || m_pSettings->readBool(LimitedBroadcasts, false);
+    options.bLimited = m_options.m_bLimited || m_settings.bLimitedBroadcasts;
     options.iSettleMs = m_options.m_iTimeoutMs;
     auto* pSearch = new DeviceSearch(m_pLink, options, this);
     connect(pSearch, &DeviceSearch::finished, this, next);
@@ -200,6 +206,11 @@ void FleetCommand::startTargets(const QStringList& lstIps)
     // A file given to many devices leaves each its own address; given to one, it may move it.
     if (m_options.m_command == FleetOptions::Command::Apply && lstIps.size() == 1)
         lstNewAddresses << ConfigFile::read(m_options.m_sFile).value(QLatin1String(Protocol::Key::LocalIp)).trimmed();
+    // A backup moves its device to the address it holds.
+    if (m_options.m_command == FleetOptions::Command::Restore)
+        lstNewAddresses << BackupFile::read(m_options.m_sFile)
+                               .m_mapConfig.value(ConfigFile::shortKey(QLatin1String(Protocol::Key::LocalIp)))
+                               .trimmed();
     QStringList lstProbe;
     for (const QString& sAddress : qAsConst(lstNewAddresses)) {
         if (ParameterRules::isDottedIpv4(sAddress) && !lstIps.contains(sAddress))
@@ -391,6 +402,7 @@ void FleetCommand::planChanges()
         backup = BackupFile::read(m_options.m_sFile);
 
     QStringList lstErrors;
+    bool bBadBackup = false; // refused before sending: bad input, as a value that fails its rule
     for (Target& target : m_lstTargets) {
         if (!target.sResult.isEmpty())
             continue;
@@ -436,8 +448,14 @@ void FleetCommand::planChanges()
                     QStringLiteral(">>ERR: backup file \"%1\" not restored: %2").arg(m_options.m_sFile, sRefusal));
                 target.sResult = kRefused;
                 target.sDetail = sRefusal;
+                bBadBackup = true;
                 continue;
             }
+            const ConfigPlan plan = ConfigPlan::forBackup(*pHandler, decoded.mapValues, m_texts, setListed);
+            for (const QString& sError : plan.m_lstErrors)
+                lstErrors << sIp + QStringLiteral(": ") + sError;
+            for (const QString& sWarning : plan.m_lstWarnings)
+                m_err << sIp << ": " << sWarning << " (restored as the backup holds it)\n";
             lstChanges = ConfigChanges::lines(pHandler->m_mapValuesRead, decoded.mapValues, decoded.mapTypes, m_texts);
             target.baRestore = baBackup;
         } else {
@@ -453,9 +471,12 @@ void FleetCommand::planChanges()
                              "Lorimet", "Die Konfigurationsdatei ist unvollständig:\n\n"
                                         "Es konnten nicht alle Parameterwerte geladen werden!"))
                       << "\n";
+            // A file value that fails its rule is an error as a typed one is: nothing goes anywhere.
             for (const auto& refused : plan.m_lstRefused)
-                m_err << sIp << ": " << refused.first << ": \"" << refused.second
-                      << "\" is invalid; the device keeps its value\n";
+                lstErrors << sIp + QStringLiteral(": %1: \"%2\" is invalid").arg(refused.first, refused.second);
+            if (!plan.isRefused() && plan.m_bNothingUsable)
+                lstErrors << sIp + QStringLiteral(": %1 holds no value for a %2")
+                                       .arg(QFileInfo(m_options.m_sFile).fileName(), pHandler->m_sTypeText);
             if (plan.isRefused()) {
                 target.sResult = kRefused;
                 target.sDetail = plan.m_sRefusal;
@@ -474,7 +495,9 @@ void FleetCommand::planChanges()
             m_out << "  " << sChange << "\n";
     }
 
-    if (!lstErrors.isEmpty()) {
+    if (bBadBackup)
+        printSummary(m_out);
+    if (!lstErrors.isEmpty() || bBadBackup) {
         for (const QString& sError : qAsConst(lstErrors))
             m_err << sError << "\n";
         m_err << "lorimet-cli: nothing was sent.\n";
@@ -520,8 +543,8 @@ void FleetCommand::writeChanges()
         if (m_lstTargets.at(i).bWrite)
             lstIndexes << i;
     }
-    const bool bAutoBackup = m_pSettings->readBool(QLatin1String(SettingsKeys::AutoBackup), true);
-    const QString sBackupFolder = bAutoBackup ? QDir(m_sFolder).filePath(QStringLiteral("backup")) : QString();
+    const QString sBackupFolder =
+        m_settings.bAutoBackup ? QDir(m_sFolder).filePath(QStringLiteral("backup")) : QString();
     runBounded(
         lstIndexes,
         [this, sBackupFolder](DeviceSession* pSession) {

@@ -3,6 +3,7 @@
 #include "devicesession.h"
 #include "fleetoptions.h"
 #include "parametertexts.h"
+#include "settingstable.h"
 
 #include <QList>
 #include <QMap>
@@ -11,7 +12,6 @@
 
 #include <functional>
 
-class AppSettings;
 class ConfigPlan;
 class DeviceLink;
 class QEventLoop;
@@ -37,6 +37,9 @@ public:
     ~FleetCommand() override;
 
     int run();
+
+    // A device's timing from the settings; iIdentifyMs is the wait after an identification request.
+    static DeviceSession::Timing timing(const SettingsTable::Values& settings, int iIdentifyMs);
 
     // Answers a yes/no question on the terminal; tests put their own in.
     std::function<bool(const QString&)> m_confirm;
@@ -73,7 +76,7 @@ private:
     QString m_sFolder;
     QTextStream& m_out;
     QTextStream& m_err;
-    AppSettings* m_pSettings = nullptr;
+    SettingsTable::Values m_settings;
     DeviceLink* m_pLink = nullptr;
     QEventLoop* m_pLoop = nullptr;
     ParameterTexts m_texts;

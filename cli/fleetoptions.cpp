@@ -1,6 +1,8 @@
 #include "fleetoptions.h"
 
+#include "devicesearch.h"
 #include "parameterrules.h"
+#include "searchchain.h"
 
 #include <QMap>
 
@@ -32,6 +34,35 @@ bool FleetOptions::fail(const QString& sError)
     return false;
 }
 
+qint64 FleetOptions::readBoundMs(const DeviceSession::Timing& timing)
+{
+    return SearchChain::kSecondRequestDelayMs + qint64(timing.iIdentifyMs) + timing.iReadTimeoutMs;
+}
+
+qint64 FleetOptions::writeBoundMs(const DeviceSession::Timing& timing)
+{
+    // The acknowledgement, then one tick more than the attempts: the last one declares the failure.
+    return qint64(timing.iAckTimeoutMs) + qint64(timing.iReconnectMs) * (qint64(timing.iMaxReconnect) + 1);
+}
+
+QString FleetOptions::usage(const DeviceSession::Timing& timing)
+{
+    return usage() +
+           QStringLiteral(
+               "\n"
+               "Time bound: every device ends in one of the outcomes done, unchanged, refused, no answer or failed.\n"
+               "  its read within %1 + --timeout + READ_TIMEOUT ms (here %2 ms),\n"
+               "  then its write or restore within ACK_TIMEOUT + RECONNECT x (MAX_RECONNECT + 1) ms (here %3 ms);\n"
+               "  the search within %4 + %5 per address asked directly + --timeout ms;\n"
+               "  N devices within N / --parallel (rounded up) times the read and the write.\n"
+               "  The CONNECT values are those of settings.ini in --folder; out of range, their defaults.\n")
+               .arg(SearchChain::kSecondRequestDelayMs)
+               .arg(readBoundMs(timing))
+               .arg(writeBoundMs(timing))
+               .arg(DeviceSearch::kSecondPassDelayMs)
+               .arg(SearchChain::kSecondRequestDelayMs + SearchChain::kNextAddressDelayMs);
+}
+
 QString FleetOptions::usage()
 {
     return QStringLiteral(
@@ -50,7 +81,10 @@ QString FleetOptions::usage()
         "  --folder DIR     where settings.ini, logs/ and backup/ are (default: the working directory)\n"
         "  --timeout MS     wait for answers after the last search or identification request (default 1000)\n"
         "\n"
-        "Exit code: 0 all done, 1 a device failed, 2 bad usage or a value that fails its rule (nothing sent).\n"
+        "Exit code: 0 all done (or unchanged), 1 a device refused, did not answer or failed,\n"
+        "  2 bad input, nothing sent: bad usage, a value of set or apply that fails its rule, a .cfg with no\n"
+        "  value for the device, a backup refused before sending (foreign, damaged, another type) or whose\n"
+        "  address another device has.\n"
         "settings.ini, the log and the backups follow the window's rules, in the folder of --folder.\n");
 }
 

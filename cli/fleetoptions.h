@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicesession.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -23,6 +25,11 @@ public:
     // Parses the arguments after the program name; false with m_sError on bad usage.
     bool parse(const QStringList& lstArgs);
     static QString usage();
+    // The usage with the time bound of every device, computed from its timing.
+    static QString usage(const DeviceSession::Timing& timing);
+    // The longest a device's read (identification included) and, after it, its write can take.
+    static qint64 readBoundMs(const DeviceSession::Timing& timing);
+    static qint64 writeBoundMs(const DeviceSession::Timing& timing);
 
     Command m_command = Command::None;
     QStringList m_lstAddresses;                      // targets, in the order given

@@ -1,5 +1,6 @@
 // lorimet-cli: finds, reads, changes and backs up devices from a script, on the libraries the
 // window uses.
+#include "appsettings.h"
 #include "exceptionlog.h"
 #include "filelogger.h"
 #include "fleetcommand.h"
@@ -7,6 +8,7 @@
 #include "globaldata.h"
 #include "platformservices.h"
 #include "processarguments.h"
+#include "settingstable.h"
 #include "windowcatalog.h"
 
 #include <QCoreApplication>
@@ -35,7 +37,11 @@ int main(int argc, char* argv[])
         return FleetCommand::BadUsage;
     }
     if (options.m_bHelp) {
-        out << FleetOptions::usage();
+        // The bound is the one of the folder's settings: its CONNECT times decide it.
+        const QString sHelpFolder = options.m_sFolder.isEmpty() ? QDir::currentPath() : options.m_sFolder;
+        const SettingsTable::Values settings =
+            SettingsTable::read(AppSettings(QDir(sHelpFolder).filePath(QStringLiteral("settings.ini"))));
+        out << FleetOptions::usage(FleetCommand::timing(settings, options.m_iTimeoutMs));
         return FleetCommand::AllDone;
     }
 

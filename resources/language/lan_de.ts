@@ -575,4 +575,11 @@ Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!</translat
         <translation>Druckdatum: </translation>
     </message>
 </context>
+<context>
+    <name>SettingsTable</name>
+    <message>
+        <source>settings.ini: %1=%2 liegt außerhalb des gültigen Bereichs (%3 bis %4), verwendet wird %5.</source>
+        <translation>settings.ini: %1=%2 liegt außerhalb des gültigen Bereichs (%3 bis %4), verwendet wird %5.</translation>
+    </message>
+</context>
 </TS>
