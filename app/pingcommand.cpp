@@ -52,3 +52,30 @@ bool PingCommand::iputilsAnswered(const std::string& sOutput)
     return iSent > 0 && iReceived >= iSent && sLine.find(" errors") == std::string::npos &&
            sLine.find(", 0% packet loss") != std::string::npos;
 }
+
+std::vector<std::string> PingCommand::fpingArguments(int iWaitMs, int iIntervalUs)
+{
+    // Without -r 0 fping would try a silent address three more times.
+    const int iInterval = iIntervalUs < 0 ? 0 : iIntervalUs;
+    std::string sInterval = std::to_string(iInterval / 1000) + '.';
+    const std::string sFraction = std::to_string(1000 + iInterval % 1000);
+    sInterval += sFraction.substr(1);
+    return {"-4", "-A", "-r", "0", "-t", std::to_string(iWaitMs < 1 ? 1 : iWaitMs), "-i", sInterval, "-f", "-"};
+}
+
+std::string PingCommand::fpingAnsweredAddress(const std::string& sLine)
+{
+    // "192.168.0.50 is alive", or with -e "192.168.0.50 is alive (0.05 ms)"; a reply from another
+    // host than the one asked is never reported as this line.
+    static const std::string kAlive = " is alive";
+    const size_t iAlive = sLine.find(kAlive);
+    if (iAlive == std::string::npos || iAlive == 0)
+        return std::string();
+    const size_t iEnd = iAlive + kAlive.size();
+    if (iEnd != sLine.size() && sLine[iEnd] != ' ' && sLine[iEnd] != '\r')
+        return std::string();
+    const std::string sAddress = sLine.substr(0, iAlive);
+    if (sAddress.find_first_not_of("0123456789.") != std::string::npos)
+        return std::string();
+    return sAddress;
+}

@@ -19,4 +19,11 @@ public:
     static std::vector<std::string> iputilsArguments(const std::string& sAddress, int iWaitMs);
     // Only a request that came back, without errors, counts.
     static bool iputilsAnswered(const std::string& sOutput);
+
+    // fping: one request to every address it reads from standard input, none repeated, each
+    // waiting iWaitMs, the requests iIntervalUs apart. It prints one line per address.
+    static std::vector<std::string> fpingArguments(int iWaitMs, int iIntervalUs);
+    // The address an output line reports as answered ("192.168.0.50 is alive"), or empty; every
+    // other line, and an address no line names, is a request without answer.
+    static std::string fpingAnsweredAddress(const std::string& sLine);
 };

@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int kSortKeyRole = Qt::UserRole;
+// The ping monitor's last report of the row's device: absent, true or false.
+constexpr int kPingStateRole = Qt::UserRole + 1;
 
 // Sort key of a device row: its address as one number, which orders as the zero-filled padIp
 // form ("192.168.000.020") does, so that .9 stands before .20 and .100.
@@ -98,13 +100,17 @@ void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
         QAbstractItemModel* pModel = ui->twDevices->model();
         connect(pModel, &QAbstractItemModel::modelAboutToBeReset, m_pListWatch.get(), [this]() { forgetListRows(); });
         // A text changed in place (a description after a transfer) may need more room.
-        connect(pModel, &QAbstractItemModel::dataChanged, m_pListWatch.get(), [this](const QModelIndex& index) {
-            QTreeWidgetItem* pGroup =
-                index.parent().isValid() ? ui->twDevices->topLevelItem(index.parent().row()) : nullptr;
-            QTreeWidgetItem* pRow = pGroup ? pGroup->child(index.row()) : nullptr;
-            if (pRow && measureListRow(pRow))
-                fitListColumns();
-        });
+        connect(pModel, &QAbstractItemModel::dataChanged, m_pListWatch.get(),
+                [this](const QModelIndex& index, const QModelIndex&, const QVector<int>& lstRoles) {
+                    // An icon the ping monitor changed takes no room of its own.
+                    if (!lstRoles.isEmpty() && !lstRoles.contains(Qt::DisplayRole))
+                        return;
+                    QTreeWidgetItem* pGroup =
+                        index.parent().isValid() ? ui->twDevices->topLevelItem(index.parent().row()) : nullptr;
+                    QTreeWidgetItem* pRow = pGroup ? pGroup->child(index.row()) : nullptr;
+                    if (pRow && measureListRow(pRow))
+                        fitListColumns();
+                });
         // Every row is one line and an icon of the view's size. Said so, the view stops measuring
         // all rows above one whose icon changes, which with thousands of rows and the ping
         // monitor's reports grows with the square of the list.
@@ -272,8 +278,15 @@ QIcon Lorimet::sharedIcon(const QString& sPath)
 
 void Lorimet::on_pingStateChanged(QString sIp, bool bState)
 {
-    if (QTreeWidgetItem* pRow = m_mapDeviceRows.value(sIp))
-        pRow->setIcon(0, sharedIcon(QLatin1String(bState ? kIconReachable : kIconUnreachable)));
+    // Every device reports every period; only a change is worth the view's repaint.
+    QTreeWidgetItem* pRow = m_mapDeviceRows.value(sIp);
+    if (!pRow)
+        return;
+    const QVariant state = pRow->data(0, kPingStateRole);
+    if (state.isValid() && state.toBool() == bState)
+        return;
+    pRow->setData(0, kPingStateRole, bState);
+    pRow->setIcon(0, sharedIcon(QLatin1String(bState ? kIconReachable : kIconUnreachable)));
 }
 
 void Lorimet::on_twDevices_itemClicked(QTreeWidgetItem* item, int column)

@@ -2,12 +2,17 @@
 
 #include "echoprober.h"
 #include "exceptionlog.h"
+#include "globaldata.h"
 #include "logcategories.h"
+#include "pingcommand.h"
 #include "platformservices.h"
 
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // Answers on a LAN come back within a millisecond or so; looking for them this often costs
@@ -16,11 +21,21 @@ constexpr int kCollectIntervalMs = 20;
 } // namespace
 
 PingWorker::PingWorker(int iPeriod, QObject* parent)
-    : QObject(parent), m_iPeriod(iPeriod), m_pProber(std::make_unique<EchoProber>()), m_sProgram(QStringLiteral("ping"))
+    : QObject(parent), m_iPeriod(iPeriod > 0 ? iPeriod : kDefaultPeriodMs), m_pProber(std::make_unique<EchoProber>())
 {
-    if (!m_pProber->isOpen())
+    // The period is guarded above: a timer of 0 ms would fire on every turn of the thread's
+    // loop, a core spent on nothing.
+    if (!m_pProber->isOpen()) {
         m_pProber.reset();
-    qCDebug(lcCore) << "ping monitor, period" << m_iPeriod << "ms," << (m_pProber ? "in-process echo" : "ping command");
+        // Forking this process once per device and period costs more than the pings: where the
+        // system refuses the in-process echo, one fping per period asks every device.
+        m_sProgram = QStandardPaths::findExecutable(QStringLiteral("fping"));
+        m_path = m_sProgram.isEmpty() ? Path::Command : Path::Sweep;
+        if (m_sProgram.isEmpty())
+            m_sProgram = QStringLiteral("ping");
+    }
+    qCDebug(lcCore) << pathDescription();
+    GlobalData::log(QStringLiteral(">>INFO: ") + pathDescription());
 
     m_pCollectTimer = new QTimer(this);
     m_pCollectTimer->setInterval(kCollectIntervalMs);
@@ -35,19 +50,46 @@ PingWorker::PingWorker(int iPeriod, QObject* parent)
 PingWorker::~PingWorker()
 {
     // Runs on the worker's thread as it ends: no ping may outlive the worker.
-    for (auto it = m_mapProcesses.cbegin(); it != m_mapProcesses.cend(); ++it) {
-        QProcess* pProcess = it.key();
+    QList<QProcess*> lstProcesses = m_mapProcesses.keys();
+    lstProcesses += m_mapSweeps.keys();
+    for (QProcess* pProcess : qAsConst(lstProcesses)) {
         disconnect(pProcess, nullptr, this, nullptr);
         pProcess->kill();
         pProcess->waitForFinished(1000);
     }
 }
 
+QString PingWorker::pathDescription() const
+{
+    const QString sPeriod = QStringLiteral(", period %1 ms.").arg(m_iPeriod);
+    switch (m_path) {
+    case Path::InProcessEcho:
+        return QStringLiteral("ping monitor: in-process echo") + sPeriod;
+    case Path::Sweep:
+        return QStringLiteral("ping monitor: no in-process echo (on Linux net.ipv4.ping_group_range excludes this "
+                              "user's groups), one %1 per period for all devices")
+                   .arg(m_sProgram) +
+               sPeriod;
+    case Path::Command:
+        break;
+    }
+    return QStringLiteral("ping monitor: no in-process echo, one %1 per device and period").arg(m_sProgram) + sPeriod;
+}
+
 void PingWorker::setPingProgram(const QString& sProgram)
 {
     m_sProgram = sProgram;
+    m_path = Path::Command;
     m_pProber.reset();
-    qCDebug(lcCore) << "ping monitor runs" << m_sProgram;
+    qCDebug(lcCore) << pathDescription();
+}
+
+void PingWorker::setSweepProgram(const QString& sProgram)
+{
+    m_sProgram = sProgram;
+    m_path = Path::Sweep;
+    m_pProber.reset();
+    qCDebug(lcCore) << pathDescription();
 }
 
 void PingWorker::stop()
@@ -89,6 +131,7 @@ void PingWorker::tick()
         QMutexLocker locker(&m_mutex);
         lstAddresses = m_mapDevices.keys();
     }
+    QStringList lstSweep;
     for (const QString& sIp : qAsConst(lstAddresses)) {
         if (m_bStop)
             return;
@@ -103,14 +146,23 @@ void PingWorker::tick()
                 continue;
             it.value() = Running;
         }
-        if (!m_pProber) {
+        switch (m_path) {
+        case Path::Sweep:
+            lstSweep << sIp;
+            break;
+        case Path::Command:
             startCommand(sIp);
-        } else if (!m_pProber->send(sIp.toStdString(), kAnswerWaitMs)) {
-            report(sIp, false);
-        } else if (!m_pCollectTimer->isActive()) {
-            m_pCollectTimer->start();
+            break;
+        case Path::InProcessEcho:
+            if (!m_pProber->send(sIp.toStdString(), kAnswerWaitMs))
+                report(sIp, false);
+            else if (!m_pCollectTimer->isActive())
+                m_pCollectTimer->start();
+            break;
         }
     }
+    if (!lstSweep.isEmpty())
+        startSweep(lstSweep);
 }
 
 void PingWorker::startCommand(const QString& sIp)
@@ -152,6 +204,72 @@ void PingWorker::onErrorOccurred(QProcess::ProcessError p)
     const QString sIp = m_mapProcesses.take(pProcess);
     pProcess->deleteLater();
     report(sIp, false);
+}
+
+void PingWorker::startSweep(const QStringList& lstAddresses)
+{
+    auto* pProcess = new QProcess(this);
+    m_mapSweeps.insert(pProcess, QSet<QString>(lstAddresses.cbegin(), lstAddresses.cend()));
+    // Its complaints about single addresses ("ICMP Host Unreachable from ...") change nothing:
+    // only an address reported alive counts as answered.
+    pProcess->setStandardErrorFile(QProcess::nullDevice());
+    connect(pProcess, &QProcess::readyReadStandardOutput, this, &PingWorker::onSweepOutput);
+    connect(pProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &PingWorker::onSweepFinished);
+    connect(pProcess, &QProcess::errorOccurred, this, &PingWorker::onSweepError);
+    QStringList lstArguments;
+    for (const std::string& sArgument : PingCommand::fpingArguments(kAnswerWaitMs, kSweepIntervalUs))
+        lstArguments << QString::fromStdString(sArgument);
+    pProcess->start(m_sProgram, lstArguments, QIODevice::ReadWrite);
+    // The addresses on standard input: a site of thousands would not fit every command line.
+    pProcess->write(lstAddresses.join(QLatin1Char('\n')).toLatin1() + '\n');
+    pProcess->closeWriteChannel();
+}
+
+void PingWorker::onSweepOutput()
+{
+    auto* pProcess = qobject_cast<QProcess*>(sender());
+    const auto it = m_mapSweeps.find(pProcess);
+    if (!pProcess || it == m_mapSweeps.end())
+        return;
+    // Each address is reported as its line comes, not when the slowest one has timed out.
+    while (pProcess->canReadLine()) {
+        const std::string sLine = pProcess->readLine().trimmed().toStdString();
+        const QString sIp = QString::fromStdString(sLine.substr(0, sLine.find(' ')));
+        if (!it.value().remove(sIp))
+            continue;
+        report(sIp, PingCommand::fpingAnsweredAddress(sLine) == sIp.toStdString());
+    }
+}
+
+void PingWorker::onSweepFinished()
+{
+    auto* pProcess = qobject_cast<QProcess*>(sender());
+    if (!pProcess || !m_mapSweeps.contains(pProcess))
+        return;
+    onSweepOutput();
+    endSweep(pProcess);
+}
+
+void PingWorker::onSweepError(QProcess::ProcessError p)
+{
+    // As with the per-device command: every other error is followed by finished.
+    if (p != QProcess::FailedToStart)
+        return;
+    auto* pProcess = qobject_cast<QProcess*>(sender());
+    if (pProcess && m_mapSweeps.contains(pProcess))
+        endSweep(pProcess);
+}
+
+void PingWorker::endSweep(QProcess* pProcess)
+{
+    // What it never reported alive, the last line cut off included, was not answered.
+    const QSet<QString> setLeft = m_mapSweeps.take(pProcess);
+    pProcess->deleteLater();
+    QStringList lstLeft(setLeft.cbegin(), setLeft.cend());
+    std::sort(lstLeft.begin(), lstLeft.end());
+    for (const QString& sIp : qAsConst(lstLeft))
+        report(sIp, false);
 }
 
 void PingWorker::onCollectTimeout()

@@ -82,6 +82,28 @@ public:
         return iLongest;
     }
 
+    // Longest block that began within [iFromNs, iToNs), leaving out the one that was running
+    // at iExceptNs (a phase of its own).
+    qint64 longestExcept(qint64 iFromNs, qint64 iToNs, qint64 iExceptNs) const
+    {
+        qint64 iLongest = 0;
+        for (const Block& block : m_lstBlocks) {
+            if (block.iStartNs >= iFromNs && block.iStartNs < iToNs && !block.contains(iExceptNs))
+                iLongest = qMax(iLongest, block.iLengthNs);
+        }
+        return iLongest;
+    }
+
+    // The block that was running at iNs, 0 when none was recorded.
+    qint64 containing(qint64 iNs) const
+    {
+        for (const Block& block : m_lstBlocks) {
+            if (block.contains(iNs))
+                return block.iLengthNs;
+        }
+        return 0;
+    }
+
     // The longest blocks with what they were, for LORIMET_BENCH_VERBOSE.
     QStringList longestBlocks(int iCount) const
     {
@@ -117,6 +139,7 @@ private:
         qint64 iLengthNs;
         QEvent::Type type;
         const char* pClass;
+        bool contains(qint64 iNs) const { return iNs >= iStartNs && iNs < iStartNs + iLengthNs; }
     };
     int m_iDepth = 0;
     bool m_bRecording = false;

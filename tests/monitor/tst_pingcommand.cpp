@@ -15,6 +15,9 @@ private slots:
     void answered();
     void arguments_data();
     void arguments();
+    void fpingLine_data();
+    void fpingLine();
+    void fpingArguments();
 };
 
 void tst_PingCommand::answered_data()
@@ -142,6 +145,41 @@ void tst_PingCommand::arguments()
     for (const std::string& s : lstArguments)
         lstActual << QString::fromStdString(s);
     QCOMPARE(lstActual, lstExpected);
+}
+
+void tst_PingCommand::fpingLine_data()
+{
+    QTest::addColumn<QByteArray>("baLine");
+    QTest::addColumn<QByteArray>("baAnswered");
+
+    QTest::newRow("alive") << QByteArray("192.168.0.50 is alive") << QByteArray("192.168.0.50");
+    QTest::newRow("alive with time") << QByteArray("192.168.0.50 is alive (0.05 ms)") << QByteArray("192.168.0.50");
+    QTest::newRow("alive, line end of CR") << QByteArray("192.168.0.50 is alive\r") << QByteArray("192.168.0.50");
+    QTest::newRow("unreachable") << QByteArray("192.168.0.99 is unreachable") << QByteArray();
+    QTest::newRow("line cut off") << QByteArray("192.168.0.99 is al") << QByteArray();
+    QTest::newRow("other word") << QByteArray("192.168.0.99 is aliveish") << QByteArray();
+    QTest::newRow("router's refusal") << QByteArray("ICMP Host Unreachable from 192.168.0.10 for ICMP Echo sent to "
+                                                    "192.168.0.99")
+                                      << QByteArray();
+    QTest::newRow("not an address") << QByteArray("fping: host is alive") << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void tst_PingCommand::fpingLine()
+{
+    QFETCH(QByteArray, baLine);
+    QFETCH(QByteArray, baAnswered);
+    QCOMPARE(QByteArray::fromStdString(PingCommand::fpingAnsweredAddress(baLine.toStdString())), baAnswered);
+}
+
+void tst_PingCommand::fpingArguments()
+{
+    // No retry, so one request per address; the addresses come on standard input.
+    const std::vector<std::string> lstExpected{"-4", "-A", "-r", "0", "-t", "1000", "-i", "0.100", "-f", "-"};
+    QVERIFY(PingCommand::fpingArguments(1000, 100) == lstExpected);
+    QCOMPARE(PingCommand::fpingArguments(500, 2500).at(7), std::string("2.500"));
+    QCOMPARE(PingCommand::fpingArguments(0, -1).at(5), std::string("1"));
+    QCOMPARE(PingCommand::fpingArguments(0, -1).at(7), std::string("0.000"));
 }
 
 QTEST_APPLESS_MAIN(tst_PingCommand)

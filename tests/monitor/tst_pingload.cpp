@@ -1,7 +1,8 @@
 // What watching a site costs: CPU of the whole process (the worker's thread, the reports
 // reaching this thread and, for the command, every ping process) as a share of one core,
-// with the ping command and with the in-process echo. Prints its figures; asserts only that
-// every device was seen and that the echo is the cheaper of the two.
+// with the ping command per device, with one fping per period and with the in-process echo.
+// Prints its figures; asserts only that every device was seen and that the echo and fping are
+// each cheaper than a process per device.
 //
 // By hand: LORIMET_PINGLOAD_DEVICES=1000 ctest -R tst_pingload -V
 #include "pingworker.h"
@@ -53,7 +54,7 @@ private:
         int iReports = 0;
         int iAnswered = 0; // devices that answered at least once while measured
     };
-    Figures measure(bool bCommand);
+    Figures measure(PingWorker::Path path);
 
     TestSite m_site;
     QStringList m_lstAddresses;
@@ -77,11 +78,13 @@ void tst_PingLoad::initTestCase()
     }
 }
 
-tst_PingLoad::Figures tst_PingLoad::measure(bool bCommand)
+tst_PingLoad::Figures tst_PingLoad::measure(PingWorker::Path path)
 {
     auto* pWorker = new PingWorker(1000);
-    if (bCommand)
+    if (path == PingWorker::Path::Command)
         pWorker->setPingProgram(QStringLiteral("ping"));
+    else if (path == PingWorker::Path::Sweep)
+        pWorker->setSweepProgram(QStringLiteral("fping"));
     QHash<QString, int> mapAnswers;
     int iReports = 0;
     // Reports still queued when the measurement ends go with the receiver.
@@ -121,20 +124,27 @@ tst_PingLoad::Figures tst_PingLoad::measure(bool bCommand)
 
     std::printf("pingload: %-15s %5d devices: %6.2f %% of one core (%lld ms CPU in %lld ms), "
                 "%.0f reports per period, %d devices answered\n",
-                bCommand ? "ping command" : "in-process echo", int(m_lstAddresses.size()), figures.dPercent,
-                figures.iCpuMs, figures.iWallMs, double(figures.iReports) / m_iPeriods, figures.iAnswered);
+                path == PingWorker::Path::Command ? "ping command"
+                : path == PingWorker::Path::Sweep ? "fping per period"
+                                                  : "in-process echo",
+                int(m_lstAddresses.size()), figures.dPercent, figures.iCpuMs, figures.iWallMs,
+                double(figures.iReports) / m_iPeriods, figures.iAnswered);
     std::fflush(stdout);
     return figures;
 }
 
 void tst_PingLoad::commandAgainstEcho()
 {
-    const Figures echo = measure(false);
-    const Figures command = measure(true);
+    const Figures echo = measure(PingWorker::Path::InProcessEcho);
+    const Figures sweep = measure(PingWorker::Path::Sweep);
+    const Figures command = measure(PingWorker::Path::Command);
     QCOMPARE(echo.iAnswered, m_lstAddresses.size());
+    QCOMPARE(sweep.iAnswered, m_lstAddresses.size());
     QCOMPARE(command.iAnswered, m_lstAddresses.size());
     QVERIFY2(echo.iCpuMs < command.iCpuMs || command.iCpuMs == 0,
              qPrintable(QStringLiteral("echo %1 ms, command %2 ms").arg(echo.iCpuMs).arg(command.iCpuMs)));
+    QVERIFY2(sweep.iCpuMs < command.iCpuMs || command.iCpuMs == 0,
+             qPrintable(QStringLiteral("fping %1 ms, command %2 ms").arg(sweep.iCpuMs).arg(command.iCpuMs)));
 }
 
 QTEST_GUILESS_MAIN(tst_PingLoad)

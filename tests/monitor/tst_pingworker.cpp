@@ -14,6 +14,10 @@
 
 #include <memory>
 
+#include <time.h>
+
+Q_DECLARE_METATYPE(PingWorker::Path)
+
 namespace {
 const QString kPresent = QStringLiteral("192.168.0.50");
 const QString kGoesAway = QStringLiteral("192.168.0.51");
@@ -67,7 +71,11 @@ private slots:
 
     void reachability_data();
     void reachability();
+    void failedStartCountsAsUnreachable_data();
     void failedStartCountsAsUnreachable();
+    void sweepCutOffCountsAsUnreachable();
+    void periodOutOfRangeDoesNotSpin_data();
+    void periodOutOfRangeDoesNotSpin();
     void silentDeviceHasOneRequestAtATime_data();
     void silentDeviceHasOneRequestAtATime();
     void emptyAddressNeverPinged_data();
@@ -76,7 +84,7 @@ private slots:
     void removeWhilePingRuns();
 
 private:
-    std::unique_ptr<PingWorker> makeWorker(int iPeriod, bool bCommand);
+    std::unique_ptr<PingWorker> makeWorker(int iPeriod, PingWorker::Path path);
     QString writeFakePing(const QByteArray& baBody);
     QList<bool> reportsFor(const QString& sIp) const;
     int lastReport(const QString& sIp) const; // -1 none, else the state
@@ -107,11 +115,13 @@ void tst_PingWorker::cleanup()
     m_pDir.reset();
 }
 
-std::unique_ptr<PingWorker> tst_PingWorker::makeWorker(int iPeriod, bool bCommand)
+std::unique_ptr<PingWorker> tst_PingWorker::makeWorker(int iPeriod, PingWorker::Path path)
 {
     auto pWorker = std::make_unique<PingWorker>(iPeriod);
-    if (bCommand)
+    if (path == PingWorker::Path::Command)
         pWorker->setPingProgram(QStringLiteral("ping"));
+    else if (path == PingWorker::Path::Sweep)
+        pWorker->setSweepProgram(QStringLiteral("fping"));
     connect(pWorker.get(), &PingWorker::deviceStateChanged, this,
             [this](QString sIp, bool bState) { m_lstReports << qMakePair(sIp, bState); });
     return pWorker;
@@ -145,20 +155,21 @@ int tst_PingWorker::lastReport(const QString& sIp) const
 
 void tst_PingWorker::reachability_data()
 {
-    QTest::addColumn<bool>("bCommand");
-    QTest::newRow("in-process echo") << false;
-    QTest::newRow("ping command") << true;
+    QTest::addColumn<PingWorker::Path>("path");
+    QTest::newRow("in-process echo") << PingWorker::Path::InProcessEcho;
+    QTest::newRow("fping per period") << PingWorker::Path::Sweep;
+    QTest::newRow("ping command") << PingWorker::Path::Command;
 }
 
 void tst_PingWorker::reachability()
 {
-    QFETCH(bool, bCommand);
+    QFETCH(PingWorker::Path, path);
     QVERIFY(setAddress(kPresent, true));
     QVERIFY(setAddress(kGoesAway, true));
 
-    std::unique_ptr<PingWorker> pWorker = makeWorker(200, bCommand);
+    std::unique_ptr<PingWorker> pWorker = makeWorker(200, path);
     // The site lets every group open ICMP datagram sockets, so the echo must not fall back.
-    QCOMPARE(pWorker->runsCommand(), bCommand);
+    QCOMPARE(pWorker->path(), path);
     for (const QString& sIp : {kPresent, kGoesAway, kAbsent})
         pWorker->resetDevice(sIp);
     WorkerThread thread(std::move(pWorker));
@@ -176,11 +187,22 @@ void tst_PingWorker::reachability()
     QVERIFY(!reportsFor(kPresent).contains(false));
 }
 
+void tst_PingWorker::failedStartCountsAsUnreachable_data()
+{
+    QTest::addColumn<PingWorker::Path>("path");
+    QTest::newRow("fping per period") << PingWorker::Path::Sweep;
+    QTest::newRow("ping command") << PingWorker::Path::Command;
+}
+
 void tst_PingWorker::failedStartCountsAsUnreachable()
 {
     // On the test's own thread, so that the worker's children can be looked at.
-    std::unique_ptr<PingWorker> pWorker = makeWorker(100, true);
-    pWorker->setPingProgram(m_pDir->filePath(QStringLiteral("no-such-ping")));
+    QFETCH(PingWorker::Path, path);
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, path);
+    if (path == PingWorker::Path::Sweep)
+        pWorker->setSweepProgram(m_pDir->filePath(QStringLiteral("no-such-fping")));
+    else
+        pWorker->setPingProgram(m_pDir->filePath(QStringLiteral("no-such-ping")));
     pWorker->resetDevice(kPresent);
 
     // Reported, and pinged again in later periods instead of staying marked as running.
@@ -200,13 +222,13 @@ void tst_PingWorker::silentDeviceHasOneRequestAtATime()
 {
     // Each request waits a whole second for its answer, ten periods: the device must not get
     // a second request while the first one waits.
-    QFETCH(bool, bCommand);
+    QFETCH(PingWorker::Path, path);
     QVERIFY(setAddress(kPresent, true));
     QVERIFY(TestNetwork::setDeviceSideSilent(true));
 
     const qint64 iBefore = TestNetwork::echoRequestsSent();
     QVERIFY(iBefore >= 0);
-    std::unique_ptr<PingWorker> pWorker = makeWorker(100, bCommand);
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, path);
     pWorker->resetDevice(kPresent);
     QElapsedTimer elapsed;
     elapsed.start();
@@ -228,9 +250,9 @@ void tst_PingWorker::emptyAddressNeverPinged_data()
 
 void tst_PingWorker::emptyAddressNeverPinged()
 {
-    QFETCH(bool, bCommand);
+    QFETCH(PingWorker::Path, path);
     QVERIFY(setAddress(kPresent, true));
-    std::unique_ptr<PingWorker> pWorker = makeWorker(100, bCommand);
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, path);
     pWorker->resetDevice(QString());
     pWorker->resetDevice(kPresent);
     WorkerThread thread(std::move(pWorker));
@@ -247,7 +269,7 @@ void tst_PingWorker::stopEndsTickInProgress()
     const QString sLog = m_pDir->filePath(QStringLiteral("started.txt"));
     const QString sProgram = writeFakePing("echo started >> '" + sLog.toLocal8Bit() + "'\nsleep 1\n");
     QVERIFY(!sProgram.isEmpty());
-    std::unique_ptr<PingWorker> pWorker = makeWorker(200, true);
+    std::unique_ptr<PingWorker> pWorker = makeWorker(200, PingWorker::Path::Command);
     pWorker->setPingProgram(sProgram);
     constexpr int kDevices = 2000;
     for (int i = 0; i < kDevices; ++i)
@@ -278,7 +300,7 @@ void tst_PingWorker::removeWhilePingRuns()
         writeFakePing("echo started >> '" + sLog.toLocal8Bit() +
                       "'\nsleep 1\necho '1 packets transmitted, 1 received, 0% packet loss, time 0ms'\n");
     QVERIFY(!sProgram.isEmpty());
-    std::unique_ptr<PingWorker> pWorker = makeWorker(100, true);
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, PingWorker::Path::Command);
     pWorker->setPingProgram(sProgram);
     pWorker->resetDevice(kPresent);
     WorkerThread thread(std::move(pWorker));
@@ -292,6 +314,63 @@ void tst_PingWorker::removeWhilePingRuns()
     QTRY_COMPARE_WITH_TIMEOUT(lastReport(kPresent), 1, 5000);
     QCOMPARE(thread.worker()->deviceStates().value(kPresent, 99), 2);
     QCOMPARE(lineCount(sLog), 1);
+}
+
+void tst_PingWorker::sweepCutOffCountsAsUnreachable()
+{
+    // fping reports one address, mangles the next line and dies before the rest: only the
+    // address reported alive counts as answered, each of the others once as unreachable.
+    const QString sProgram = writeFakePing("cat > /dev/null\n"
+                                           "echo '192.168.0.50 is alive'\n"
+                                           "echo '192.168.0.51 is aliveish'\n"
+                                           "echo '192.168.0.52 is unreachable'\n"
+                                           "printf '192.168.0.53 is al'\n"
+                                           "kill -9 $$\n");
+    QVERIFY(!sProgram.isEmpty());
+    std::unique_ptr<PingWorker> pWorker = makeWorker(100, PingWorker::Path::Sweep);
+    pWorker->setSweepProgram(sProgram);
+    const QStringList lstDevices{kPresent, kGoesAway, QStringLiteral("192.168.0.52"), QStringLiteral("192.168.0.53"),
+                                 kAbsent};
+    for (const QString& sIp : lstDevices)
+        pWorker->resetDevice(sIp);
+    WorkerThread thread(std::move(pWorker));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_lstReports.size() >= lstDevices.size(), 5000);
+    thread.worker()->stop();
+    QCOMPARE(reportsFor(kPresent).value(0), true);
+    for (const QString& sIp : lstDevices.mid(1))
+        QVERIFY2(reportsFor(sIp).value(0, true) == false, qPrintable(sIp));
+}
+
+void tst_PingWorker::periodOutOfRangeDoesNotSpin_data()
+{
+    QTest::addColumn<int>("iPeriod");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -250;
+}
+
+void tst_PingWorker::periodOutOfRangeDoesNotSpin()
+{
+    // A thread that spins burns its second whatever else the machine does; one that waits for
+    // its period burns next to nothing, however slow the machine.
+    QFETCH(int, iPeriod);
+    QVERIFY(setAddress(kPresent, true));
+    std::unique_ptr<PingWorker> pWorker = makeWorker(iPeriod, PingWorker::Path::InProcessEcho);
+    QCOMPARE(pWorker->period(), PingWorker::kDefaultPeriodMs);
+    pWorker->resetDevice(kPresent);
+    WorkerThread thread(std::move(pWorker));
+    QTRY_COMPARE_WITH_TIMEOUT(lastReport(kPresent), 1, 5000);
+
+    timespec start{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QThread::msleep(1000);
+    timespec end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    const qint64 iCpuMs = (end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000;
+    QVERIFY2(iCpuMs * 4 < elapsed.elapsed(),
+             qPrintable(QStringLiteral("%1 ms CPU in %2 ms").arg(iCpuMs).arg(elapsed.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_PingWorker)
