@@ -181,7 +181,7 @@ ConfigPlan ConfigPlan::forBackup(const ProtoHandlerBase& handler, const QMap<QSt
     for (auto it = mapBackup.cbegin(); it != mapBackup.cend(); ++it) {
         const QString& sKey = it.key();
         const int iType = handler.getType(sKey);
-        if (iType == ParameterRules::Fixed || iType == ParameterRules::MacAddress)
+        if (iType == Protocol::Type::Fixed || iType == Protocol::Type::Mac)
             continue;
         const ParameterRules::Context context =
             ruleContext(handler, sKey, handler.m_mapValuesRead, texts, setListedIps);
@@ -190,7 +190,7 @@ ConfigPlan ConfigPlan::forBackup(const ProtoHandlerBase& handler, const QMap<QSt
             continue;
         const QString sShown = ParameterRules::shownValue(iType, it.value(), texts);
         const ParameterRules::Verdict verdict =
-            ParameterRules::check(context, iType >= ParameterRules::FirstOption ? sShown : it.value());
+            ParameterRules::check(context, iType >= Protocol::Type::FirstOptionType ? sShown : it.value());
         const QString sReason =
             verdict.outcome == ParameterRules::Verdict::Rejected ? verdict.message().simplified() : QString();
         const QString sLine = QStringLiteral("%1 (%2): \"%3\" %4")

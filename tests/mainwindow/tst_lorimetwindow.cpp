@@ -240,16 +240,8 @@ void tst_LorimetWindow::valuesOutOfRangeTakeTheirDefault()
 {
     // Keys in another case are the same keys; a number that does not parse takes its default, a
     // boolean that does not read false counts as true.
-    auto pWindow = newWindow("[APPLICATION]
-DEBUG=1
-[search]
-timeout=abc
-ping_active=no
-min_val=7
-"
-                             "[CONNECT]
-ACK_TIMEOUT=-5
-");
+    auto pWindow = newWindow("[APPLICATION]\nDEBUG=1\n[search]\ntimeout=abc\nping_active=no\nmin_val=7\n"
+                             "[CONNECT]\nACK_TIMEOUT=-5\n");
     // The search's progress timer: a tenth of the default 250 ms.
     auto* pSearch = pWindow->findChild<DeviceSearch*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(pSearch);
