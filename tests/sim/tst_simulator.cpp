@@ -524,11 +524,13 @@ void TestSimulator::keyboardScriptRepeats()
             }
         }
     };
-    // Gaps between rounds: the script's 30 ms plus the pause of 150 ms after its last step.
+    // Gaps between rounds: the script's 30 ms plus the pause of 150 ms after its last step. An
+    // arrival is only seen at the next poll, so a loaded machine shortens a measured gap by a poll
+    // or two: at least the pause must be there.
     const auto checkGaps = [&](int iFrom) {
         for (int i = iFrom + 1; i < lstRounds.size(); ++i) {
             const qint64 iGap = lstRounds.at(i) - lstRounds.at(i - 1);
-            QVERIFY2(iGap >= 170 && iGap < 1000, qPrintable(QString::number(iGap)));
+            QVERIFY2(iGap >= 150 && iGap < 1000, qPrintable(QString::number(iGap)));
         }
     };
 
