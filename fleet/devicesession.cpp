@@ -18,8 +18,6 @@ DeviceSession::DeviceSession(DeviceLink* pLink, const QString& sIp, const Timing
       m_pReconnectTimer(new QTimer(this))
 {
     m_pTimer->setSingleShot(true);
-    // It also times the second identification request, 295 ms after the first.
-    m_pTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pTimer, &QTimer::timeout, this, &DeviceSession::onTimeout);
     connect(m_pReconnectTimer, &QTimer::timeout, this, &DeviceSession::onReconnectTick);
 }
@@ -55,6 +53,14 @@ QString DeviceSession::confirmationHint(const ProtoHandlerBase& handler)
     return QCoreApplication::translate("Lorimet",
                                        "Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten\n"
                                        "innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!");
+}
+
+// A time-out is coarse, as every other timer of a front end: what follows it (a box, the search
+// buttons coming back a second later) keeps the same rhythm.
+void DeviceSession::startTimeOut(int iMs)
+{
+    m_pTimer->setTimerType(Qt::CoarseTimer);
+    m_pTimer->start(iMs);
 }
 
 void DeviceSession::setStage(Stage stage)
@@ -116,8 +122,9 @@ void DeviceSession::identifyNext()
     if (m_iIdentifyStep == 0) {
         m_pLink->send(Protocol::identificationRequest(), m_sIp);
         m_iIdentifyStep = 1;
-        // On the session's own timer, stopped by the reply: a timer left running for each device
-        // slows every timer start and stop of the process on a large site.
+        // On the session's own timer, stopped by the reply (a timer left running for each device
+        // slows every timer start and stop of the process on a large site), and to the millisecond.
+        m_pTimer->setTimerType(Qt::PreciseTimer);
         m_pTimer->start(SearchChain::kSecondRequestDelayMs);
         return;
     }
@@ -147,7 +154,7 @@ void DeviceSession::requestConfig()
 {
     GlobalData::log(
         QStringLiteral(">>SEND: Requesting config from device %1:%2...").arg(m_sIp, QString::number(Protocol::kPort)));
-    m_pTimer->start(m_timing.iReadTimeoutMs);
+    startTimeOut(m_timing.iReadTimeoutMs);
     setStage(Stage::Reading);
     m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
 }
@@ -254,7 +261,7 @@ void DeviceSession::startTransfer(const QString& sWhat)
     DeviceLink::logSent(sWhat, pHandler->m_baConfig, m_sIp);
     m_bIpChanged = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != m_sIp;
     m_iChecksum = pHandler->calcChecksum();
-    m_pTimer->start(m_timing.iAckTimeoutMs);
+    startTimeOut(m_timing.iAckTimeoutMs);
     setStage(Stage::Transferring);
 }
 

@@ -111,6 +111,7 @@ signals:
 
 private:
     bool ensureHandler();
+    void startTimeOut(int iMs);
     void setStage(Stage stage);
 
     void identifyNext();
