@@ -769,25 +769,30 @@ void tst_FleetCli::settingsOutOfRange_data()
     QTest::addColumn<int>("iCode");
     QTest::addColumn<QString>("sResult");
     QTest::addColumn<QString>("sComplaint");
+    QTest::addColumn<QString>("sBound"); // in --help, with the default standing in
 
     QTest::newRow("ACK_TIMEOUT=-5, no acknowledgement")
         << QByteArray("ACK_TIMEOUT=-5\nRECONNECT=100\n") << QByteArray(R"({"write": "silent"})") << "set" << 1
         << " no answer "
-        << "CONNECT/ACK_TIMEOUT=-5 liegt außerhalb des gültigen Bereichs (100 bis 600000), "
-           "verwendet wird 5000.";
+        << "CONNECT/ACK_TIMEOUT=-5 liegt außerhalb des gültigen Bereichs (100 bis 600000), verwendet wird 5000."
+        << "write or restore within ACK_TIMEOUT + RECONNECT x (MAX_RECONNECT + 1) ms (here 6600 ms)";
     QTest::newRow("READ_TIMEOUT=-1, no configuration")
         << QByteArray("READ_TIMEOUT=-1\n") << QByteArray(R"({"config": "silent"})") << "read" << 1 << " no answer "
-        << "CONNECT/READ_TIMEOUT=-1 liegt außerhalb";
+        << "CONNECT/READ_TIMEOUT=-1 liegt außerhalb"
+        << "READ_TIMEOUT ms (here 4295 ms)";
     QTest::newRow("RECONNECT=-1") << QByteArray("RECONNECT=-1\nACK_TIMEOUT=2000\n") << QByteArray("{}") << "set" << 0
                                   << " done "
-                                  << "CONNECT/RECONNECT=-1 liegt außerhalb";
+                                  << "CONNECT/RECONNECT=-1 liegt außerhalb"
+                                  << "(here 10000 ms)";
     // Read as 0 before: every write "no answer", though the device stored it.
     QTest::newRow("ACK_TIMEOUT not a number")
         << QByteArray("ACK_TIMEOUT=abc\nRECONNECT=100\n") << QByteArray("{}") << "set" << 0 << " done "
-        << "CONNECT/ACK_TIMEOUT=abc liegt außerhalb";
+        << "CONNECT/ACK_TIMEOUT=abc liegt außerhalb"
+        << "(here 6600 ms)";
     QTest::newRow("READ_TIMEOUT overflowing")
         << QByteArray("READ_TIMEOUT=99999999999\n") << QByteArray("{}") << "read" << 0 << " done "
-        << "CONNECT/READ_TIMEOUT=99999999999 liegt außerhalb";
+        << "CONNECT/READ_TIMEOUT=99999999999 liegt außerhalb"
+        << "(here 4295 ms)";
 }
 
 void tst_FleetCli::settingsOutOfRange()
@@ -798,6 +803,7 @@ void tst_FleetCli::settingsOutOfRange()
     QFETCH(int, iCode);
     QFETCH(QString, sResult);
     QFETCH(QString, sComplaint);
+    QFETCH(QString, sBound);
     writeFile(filePath(QStringLiteral("settings.ini")), "[APPLICATION]\nDEBUG=1\n[CONNECT]\n" + baConnect);
     TestSite site;
     QVERIFY(startSite(site,
@@ -812,8 +818,8 @@ void tst_FleetCli::settingsOutOfRange()
     QCOMPARE(run.sErr.count(QStringLiteral("liegt außerhalb")), 1);
     QVERIFY2(run.sErr.contains(QStringLiteral("settings.ini: ") + sComplaint), qPrintable(run.sErr));
     QCOMPARE(logText().count(QLatin1String(">>ERR: settings.ini: ")), 1);
-    // The help states the bound with the default that stands in.
-    QVERIFY(cli({"--help"}).sOut.contains(QLatin1String("Time bound")));
+    const CliRun help = cli({"--help"});
+    QVERIFY2(help.sOut.contains(QLatin1String("Time bound")) && help.sOut.contains(sBound), qPrintable(help.sOut));
 }
 
 void tst_FleetCli::englishHasNoGerman()
