@@ -29,10 +29,10 @@ FleetRunner::FleetRunner(const FleetOptions& options, const QString& sFolder, QT
 
 FleetRunner::~FleetRunner() = default;
 
-DeviceSession::Timing FleetRunner::timing(const SettingsTable::Values& settings, int iIdentifyMs)
+DeviceSession::Timing FleetRunner::timing(const SettingsTable::Values& settings, const FleetOptions& options)
 {
     DeviceSession::Timing timing;
-    timing.iIdentifyMs = iIdentifyMs;
+    timing.iIdentifyMs = options.m_iTimeoutMs;
     timing.iReadTimeoutMs = settings.iReadTimeout;
     timing.iAckTimeoutMs = settings.iAckTimeout;
     timing.iReconnectMs = settings.iReconnect;
@@ -57,7 +57,7 @@ int FleetRunner::run()
         m_err << complaint.text() << "\n";
     }
     m_err.flush();
-    m_timing = timing(m_settings, m_options.m_iTimeoutMs);
+    m_timing = timing(m_settings, m_options);
 
     if (m_pCommand && !m_pCommand->prepare(*this)) {
         m_err.flush();

@@ -40,8 +40,9 @@ public:
 
     int run();
 
-    // A device's timing from the settings; iIdentifyMs is the wait after an identification request.
-    static DeviceSession::Timing timing(const SettingsTable::Values& settings, int iIdentifyMs);
+    // A device's timing from the settings and the options: the one place where both meet, so a
+    // new option of the session (retries on a lossy network) goes in here.
+    static DeviceSession::Timing timing(const SettingsTable::Values& settings, const FleetOptions& options);
 
     // Answers a yes/no question on the terminal; tests put their own in.
     std::function<bool(const QString&)> m_confirm;
