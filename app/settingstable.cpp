@@ -16,7 +16,7 @@ const QList<SettingsTable::Setting>& SettingsTable::settings()
     // refuses to start; above them a technician waits for nothing.
     static const QList<Setting> lstSettings{
         {Language, Kind::Text, "", 0, 0},
-        {Debug, Kind::Number, "0", 0, 99},
+        {Debug, Kind::Number, "0", 0, 999},
         {Analyze, Kind::Boolean, "false", 0, 0},
         {AnalyzeHex, Kind::Boolean, "false", 0, 0},
         {AutoBackup, Kind::Boolean, "true", 0, 0},

@@ -65,6 +65,14 @@ Eine erneute Übertragung ist nicht erforderlich.</source>
 Eine erneute Übertragung ist nicht erforderlich.</translation>
     </message>
     <message>
+        <source>Die Sicherungsdatei gehört zu einem anderen Gerät.
+
+</source>
+        <translation>Die Sicherungsdatei gehört zu einem anderen Gerät.
+
+</translation>
+    </message>
+    <message>
         <source>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
 </source>
         <translation>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.

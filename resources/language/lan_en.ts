@@ -66,6 +66,14 @@ A transfer is not required.
 </translation>
     </message>
     <message>
+        <source>Die Sicherungsdatei gehört zu einem anderen Gerät.
+
+</source>
+        <translation>Backup file belongs to another device.
+
+</translation>
+    </message>
+    <message>
         <source>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
 </source>
         <translation>Backup file does not hold a valid device configuration.

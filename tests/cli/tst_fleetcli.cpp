@@ -22,10 +22,10 @@
 #include <QUdpSocket>
 
 namespace {
-// Short waits, so a device that does not answer costs about two seconds; long enough that a
+// Short waits, so a device that does not answer costs a few seconds; long enough that a
 // machine loaded with parallel tests still answers in time.
 const QByteArray kSettings = "[APPLICATION]\nDEBUG=1\n[SEARCH]\nLIMITED_BROADCASTS=false\n"
-                             "[CONNECT]\nREAD_TIMEOUT=2000\nACK_TIMEOUT=2000\nRECONNECT=100\nMAX_RECONNECT=20\n";
+                             "[CONNECT]\nREAD_TIMEOUT=4000\nACK_TIMEOUT=4000\nRECONNECT=100\nMAX_RECONNECT=30\n";
 const QByteArray kWindowSettings =
     "[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\n[CONNECT]\nREAD_TIMEOUT=800\n";
 
@@ -191,6 +191,8 @@ private:
     static QMap<QString, QMap<QString, QString>> storedValues(const CliRun& run);
     QStringList backups() const { return QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files, QDir::Name); }
     QStringList logs() const { return QDir(filePath(QStringLiteral("logs"))).entryList(QDir::Files, QDir::Name); }
+
+    QStringList m_lstRuns; // the case's runs so far, with what they printed
 };
 
 void tst_FleetCli::initTestCase()
@@ -207,6 +209,12 @@ void tst_FleetCli::init()
 
 void tst_FleetCli::cleanup()
 {
+    // A failed case shows what every run of it printed.
+    if (QTest::currentTestFailed()) {
+        for (const QString& sRun : qAsConst(m_lstRuns))
+            qInfo("%s", qPrintable(sRun));
+    }
+    m_lstRuns.clear();
     cleanFolder();
 }
 
@@ -228,6 +236,8 @@ CliRun tst_FleetCli::cli(const QStringList& lstArgs, int iTimeoutMs)
     run.sErr = QString::fromUtf8(process.readAllStandardError());
     if (run.iCode < 0)
         qWarning("lorimet-cli %s did not end well:\n%s", qPrintable(lstArgs.join(' ')), qPrintable(run.sErr));
+    m_lstRuns << QStringLiteral("lorimet-cli %1 -> %2\n%3%4")
+                     .arg(lstArgs.join(QLatin1Char(' ')), QString::number(run.iCode), run.sOut, run.sErr);
     return run;
 }
 
@@ -420,7 +430,7 @@ void tst_FleetCli::set()
 void tst_FleetCli::addressChangeFollowed()
 {
     // Without DEBUG there is no log folder, as for the window.
-    writeFile(filePath(QStringLiteral("settings.ini")), "[CONNECT]\nACK_TIMEOUT=800\nRECONNECT=100\n");
+    writeFile(filePath(QStringLiteral("settings.ini")), "[CONNECT]\nACK_TIMEOUT=3000\nRECONNECT=100\n");
     TestSite site;
     QVERIFY(startSite(site, kPairSite));
     const CliRun run = cli({"set", "192.168.0.50", "LOCAL_IP=192.168.0.60", "--yes"});
@@ -769,25 +779,30 @@ void tst_FleetCli::settingsOutOfRange_data()
     QTest::addColumn<int>("iCode");
     QTest::addColumn<QString>("sResult");
     QTest::addColumn<QString>("sComplaint");
+    QTest::addColumn<QString>("sBound"); // in --help, with the default standing in
 
     QTest::newRow("ACK_TIMEOUT=-5, no acknowledgement")
         << QByteArray("ACK_TIMEOUT=-5\nRECONNECT=100\n") << QByteArray(R"({"write": "silent"})") << "set" << 1
         << " no answer "
-        << "CONNECT/ACK_TIMEOUT=-5 liegt außerhalb des gültigen Bereichs (100 bis 600000), "
-           "verwendet wird 5000.";
+        << "CONNECT/ACK_TIMEOUT=-5 liegt außerhalb des gültigen Bereichs (100 bis 600000), verwendet wird 5000."
+        << "write or restore within ACK_TIMEOUT + RECONNECT x (MAX_RECONNECT + 1) ms (here 6600 ms)";
     QTest::newRow("READ_TIMEOUT=-1, no configuration")
         << QByteArray("READ_TIMEOUT=-1\n") << QByteArray(R"({"config": "silent"})") << "read" << 1 << " no answer "
-        << "CONNECT/READ_TIMEOUT=-1 liegt außerhalb";
+        << "CONNECT/READ_TIMEOUT=-1 liegt außerhalb"
+        << "READ_TIMEOUT ms (here 4295 ms)";
     QTest::newRow("RECONNECT=-1") << QByteArray("RECONNECT=-1\nACK_TIMEOUT=2000\n") << QByteArray("{}") << "set" << 0
                                   << " done "
-                                  << "CONNECT/RECONNECT=-1 liegt außerhalb";
+                                  << "CONNECT/RECONNECT=-1 liegt außerhalb"
+                                  << "(here 10000 ms)";
     // Read as 0 before: every write "no answer", though the device stored it.
     QTest::newRow("ACK_TIMEOUT not a number")
         << QByteArray("ACK_TIMEOUT=abc\nRECONNECT=100\n") << QByteArray("{}") << "set" << 0 << " done "
-        << "CONNECT/ACK_TIMEOUT=abc liegt außerhalb";
+        << "CONNECT/ACK_TIMEOUT=abc liegt außerhalb"
+        << "(here 6600 ms)";
     QTest::newRow("READ_TIMEOUT overflowing")
         << QByteArray("READ_TIMEOUT=99999999999\n") << QByteArray("{}") << "read" << 0 << " done "
-        << "CONNECT/READ_TIMEOUT=99999999999 liegt außerhalb";
+        << "CONNECT/READ_TIMEOUT=99999999999 liegt außerhalb"
+        << "(here 4295 ms)";
 }
 
 void tst_FleetCli::settingsOutOfRange()
@@ -798,6 +813,7 @@ void tst_FleetCli::settingsOutOfRange()
     QFETCH(int, iCode);
     QFETCH(QString, sResult);
     QFETCH(QString, sComplaint);
+    QFETCH(QString, sBound);
     writeFile(filePath(QStringLiteral("settings.ini")), "[APPLICATION]\nDEBUG=1\n[CONNECT]\n" + baConnect);
     TestSite site;
     QVERIFY(startSite(site,
@@ -812,16 +828,18 @@ void tst_FleetCli::settingsOutOfRange()
     QCOMPARE(run.sErr.count(QStringLiteral("liegt außerhalb")), 1);
     QVERIFY2(run.sErr.contains(QStringLiteral("settings.ini: ") + sComplaint), qPrintable(run.sErr));
     QCOMPARE(logText().count(QLatin1String(">>ERR: settings.ini: ")), 1);
-    // The help states the bound with the default that stands in.
-    QVERIFY(cli({"--help"}).sOut.contains(QLatin1String("Time bound")));
+    const CliRun help = cli({"--help"});
+    QVERIFY2(help.sOut.contains(QLatin1String("Time bound")) && help.sOut.contains(sBound), qPrintable(help.sOut));
 }
 
 void tst_FleetCli::englishHasNoGerman()
 {
     // Every failure outcome, and the notes of a done one, in English; the descriptions are English too.
+    // The slow devices answer a configuration request after 2.5 s: in time for the first read
+    // (4 s), too late for the 1.2 s of reconnection after a write.
     writeFile(filePath(QStringLiteral("settings.ini")),
-              "[SEARCH]\nPING_PERIOD=0\n[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=100\n"
-              "MAX_RECONNECT=3\n");
+              "[SEARCH]\nPING_PERIOD=0\n[CONNECT]\nREAD_TIMEOUT=4000\nACK_TIMEOUT=3000\nRECONNECT=200\n"
+              "MAX_RECONNECT=5\n");
     TestSite site;
     QVERIFY(startSite(site, R"({"defaults": {"mask": "255.255.255.0", "remoteIp": "192.168.0.10"}, "devices": [
         {"type": "WXF", "ip": "192.168.0.60", "hw": "2", "sw": "1.05", "description": "Silent",
@@ -835,9 +853,9 @@ void tst_FleetCli::englishHasNoGerman()
         {"type": "WXF", "ip": "192.168.0.64", "hw": "2", "sw": "1.05", "description": "New firmware",
          "behaviour": {"firmwareAfterWrite": "393939"}},
         {"type": "WXF", "ip": "192.168.0.65", "hw": "2", "sw": "1.05", "description": "Slow",
-         "behaviour": {"configDelayMs": 800}},
+         "behaviour": {"configDelayMs": 2500}},
         {"type": "WXF", "ip": "192.168.0.66", "hw": "2", "sw": "1.05", "description": "Slow mover",
-         "behaviour": {"configDelayMs": 800}},
+         "behaviour": {"configDelayMs": 2500}},
         {"type": "BRV", "ip": "192.168.0.23", "hw": "1", "sw": "020100MD", "description": "Locked", "readOnly": true},
         {"type": "ZIZ", "ip": "192.168.0.31", "hw": "1", "sw": "2.00", "description": "Desk", "deviceAddress": 3},
         {"type": "WXF", "ip": "192.168.0.199", "hw": "2", "sw": "1.05", "description": "Factory",
