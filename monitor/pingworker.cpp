@@ -62,18 +62,14 @@ PingWorker::~PingWorker()
 QString PingWorker::pathDescription() const
 {
     const QString sPeriod = QStringLiteral(", period %1 ms.").arg(m_iPeriod);
-    switch (m_path) {
-    case Path::InProcessEcho:
+    if (m_path == Path::InProcessEcho)
         return QStringLiteral("ping monitor: in-process echo") + sPeriod;
-    case Path::Sweep:
-        return QStringLiteral("ping monitor: no in-process echo (on Linux net.ipv4.ping_group_range excludes this "
-                              "user's groups), one %1 per period for all devices")
-                   .arg(m_sProgram) +
-               sPeriod;
-    case Path::Command:
-        break;
-    }
-    return QStringLiteral("ping monitor: no in-process echo, one %1 per device and period").arg(m_sProgram) + sPeriod;
+    // The one setting that gives the fast path back, for whoever reads the log.
+    return QStringLiteral("ping monitor: no in-process echo (on Linux net.ipv4.ping_group_range excludes this "
+                          "user's groups), one %1 per %2")
+               .arg(m_sProgram, m_path == Path::Sweep ? QStringLiteral("period for all devices")
+                                                      : QStringLiteral("device and period")) +
+           sPeriod;
 }
 
 void PingWorker::setPingProgram(const QString& sProgram)

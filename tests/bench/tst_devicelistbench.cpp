@@ -691,6 +691,16 @@ void tst_ShownBench::initTestCase()
     m_iSimulatorPid = fromEnvironment("LORIMET_BENCH_SIM_PID", 0);
     QVERIFY(m_iSimulatorPid > 0);
     QVERIFY(echoRequestsReceived(m_iSimulatorPid) >= 0);
+
+    // The log file names the monitor's path. The measured windows keep the default of no log:
+    // a time-stamped line for every device found would be measured along with the list.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir::setCurrent(dir.path());
+    TestWindow::create(dir.path(), "[APPLICATION]\nDEBUG=1\n[SEARCH]\nPING_ACTIVE=true\n").reset();
+    m_sPathLine = pingPathLine(dir.path());
+    QDir::setCurrent(QDir::tempPath());
+    QVERIFY(!m_sPathLine.isEmpty());
 }
 
 void tst_ShownBench::shown()
@@ -788,8 +798,7 @@ void tst_ShownBench::windowRound(Phases* pPhases)
     QVERIFY(dir.isValid());
     QDir::setCurrent(dir.path());
     std::unique_ptr<Lorimet> pWindow =
-        TestWindow::create(dir.path(), QByteArrayLiteral("[APPLICATION]\nDEBUG=1\n[SEARCH]\nPING_ACTIVE=true\n"
-                                                         "PING_PERIOD=") +
+        TestWindow::create(dir.path(), QByteArrayLiteral("[SEARCH]\nPING_ACTIVE=true\nPING_PERIOD=") +
                                            QByteArray::number(kPingPeriodMs) + '\n');
     pWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
@@ -798,8 +807,6 @@ void tst_ShownBench::windowRound(Phases* pPhases)
     QTRY_COMPARE_WITH_TIMEOUT(pWindow->statusBar()->currentMessage(), sAllFound, 60000);
     // The first search's second pass and a first ping round of every device are over.
     runLoopFor(qMax(nowNs(), iShownNs + (passesMs() + kPingPeriodMs) * 1000000));
-    m_sPathLine = pingPathLine(dir.path());
-
     HideWatch hideWatch;
     auto* pProgress = pWindow->findChild<QProgressBar*>(QStringLiteral("pbSearchStatus"));
     QVERIFY(pProgress);
@@ -827,7 +834,6 @@ void tst_ShownBench::windowRound(Phases* pPhases)
 
     QVERIFY2(hideWatch.iHiddenNs > 0, "the search did not end");
     QVERIFY2(pPhases->iAllNs > 0, qPrintable(pWindow->statusBar()->currentMessage()));
-    QVERIFY(!m_sPathLine.isEmpty());
     pWindow.reset();
     QDir::setCurrent(QDir::tempPath());
 }
