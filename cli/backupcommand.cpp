@@ -16,13 +16,10 @@ void BackupCommand::afterFetch(FleetRunner& runner)
         if (target.m_result != FleetTarget::Result::Pending)
             continue;
         const ProtoHandlerBase* pHandler = target.m_pSession->handler();
-        const BackupFile backup =
-            BackupFile::of(pHandler->m_mapInfo, pHandler->m_mapValuesRead, pHandler->m_baConfig,
-                           pHandler->calcChecksum(), false, runner.options().m_sComment, QDateTime::currentDateTime());
-        const QString sPath = BackupFile::freePath(
-            folder.filePath(QStringLiteral("backup")), pHandler->m_sTypeId,
-            pHandler->m_mapValuesRead.value(QLatin1String(Protocol::Key::MacAddress)), backup.m_dtCreated);
-        const SettingsFileWriter::Result result = backup.save(sPath);
+        const BackupFile::Written written =
+            BackupFile::write(*pHandler, folder.filePath(QStringLiteral("backup")), false, runner.options().m_sComment);
+        const QString& sPath = written.sPath;
+        const SettingsFileWriter::Result& result = written.result;
         if (result.ok()) {
             target.m_result = FleetTarget::Result::Done;
             target.m_sDetail = folder.relativeFilePath(sPath);

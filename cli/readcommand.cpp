@@ -31,12 +31,7 @@ void ReadCommand::afterFetch(FleetRunner& runner)
             sPath = QDir(sPath).filePath(ConfigFile::defaultName(pHandler->m_mapInfo, pHandler->m_mapValues) +
                                          QStringLiteral(".cfg"));
         }
-        ConfigFile file;
-        file.m_dtSaved = QDateTime::currentDateTime();
-        file.m_mapId = ConfigFile::identification(pHandler->m_mapInfo);
-        for (auto it = pHandler->m_mapValues.cbegin(); it != pHandler->m_mapValues.cend(); ++it)
-            file.setValue(it.key(), it.value());
-        const SettingsFileWriter::Result result = file.save(sPath);
+        const SettingsFileWriter::Result result = ConfigFile::of(*pHandler, QDateTime::currentDateTime()).save(sPath);
         if (result.ok()) {
             target.m_sDetail = sPath;
         } else {
