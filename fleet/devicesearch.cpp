@@ -35,6 +35,9 @@ QStringList DeviceSearch::expandRange(const QString& sRange, int iMin, int iMax)
 void DeviceSearch::start()
 {
     m_iPass = 0;
+    m_iQuietPasses = 0;
+    m_iFoundBefore = m_pLink->addresses().size();
+    m_bPassesDone = false;
     m_bFinished = false;
     m_bChainDone = m_options.lstDirect.isEmpty();
     if (m_options.bBroadcast) {
@@ -42,7 +45,7 @@ void DeviceSearch::start()
                             .arg(QLatin1String(Protocol::kBroadcastAddress), QString::number(Protocol::kPort)));
         broadcastPass();
     } else {
-        m_iPass = 2;
+        m_bPassesDone = true;
     }
     if (!m_bChainDone) {
         m_chain.setList(m_options.lstDirect);
@@ -53,13 +56,34 @@ void DeviceSearch::start()
 
 void DeviceSearch::broadcastPass()
 {
-    m_pLink->broadcast(m_iPass == 0 ? Protocol::identificationRequest() : Protocol::identificationRequestBroadcast(),
+    m_pLink->broadcast(m_iPass % 2 == 0 ? Protocol::identificationRequest()
+                                        : Protocol::identificationRequestBroadcast(),
                        m_options.bLimited);
     ++m_iPass;
-    if (m_iPass == 1)
+    if (m_options.iMaxPasses > 0) {
+        QTimer::singleShot(kSecondPassDelayMs, this, &DeviceSearch::afterPass);
+        return;
+    }
+    if (m_iPass == 1) {
         QTimer::singleShot(kSecondPassDelayMs, this, &DeviceSearch::broadcastPass);
-    else
-        checkDone();
+        return;
+    }
+    m_bPassesDone = true;
+    checkDone();
+}
+
+void DeviceSearch::afterPass()
+{
+    const int iFound = m_pLink->addresses().size();
+    m_iQuietPasses = iFound > m_iFoundBefore ? 0 : m_iQuietPasses + 1;
+    m_iFoundBefore = iFound;
+    if (m_iQuietPasses < 2 && m_iPass < m_options.iMaxPasses) {
+        broadcastPass();
+        return;
+    }
+    GlobalData::log(QStringLiteral(">>INFO: search ended after %1 broadcast passes").arg(m_iPass));
+    m_bPassesDone = true;
+    checkDone();
 }
 
 void DeviceSearch::nextDirect()
@@ -81,7 +105,7 @@ void DeviceSearch::nextDirect()
 
 void DeviceSearch::checkDone()
 {
-    if (m_iPass < 2 || !m_bChainDone)
+    if (!m_bPassesDone || !m_bChainDone)
         return;
     QTimer::singleShot(m_options.iSettleMs, this, [this]() {
         if (m_bFinished)

@@ -23,6 +23,9 @@ public:
         bool bLimited = false;  // broadcasts only to 255.255.255.255
         bool bBroadcast = true; // without: direct requests only
         int iSettleMs = 1000;   // wait for answers after the last request
+        // 0: the window's two passes. Otherwise passes a second apart until two in a row bring
+        // no new device, at most this many: on a lossy network a device misses a pass now and then.
+        int iMaxPasses = 0;
     };
 
     DeviceSearch(DeviceLink* pLink, const Options& options, QObject* pParent = nullptr);
@@ -38,6 +41,7 @@ signals:
 
 private:
     void broadcastPass();
+    void afterPass();
     void nextDirect();
     void checkDone();
 
@@ -45,6 +49,9 @@ private:
     Options m_options;
     SearchChain m_chain;
     int m_iPass = 0;
+    int m_iQuietPasses = 0;
+    int m_iFoundBefore = 0;
+    bool m_bPassesDone = false;
     bool m_bChainDone = false;
     bool m_bFinished = false;
 };

@@ -50,6 +50,8 @@ QString DeviceSession::outcomeText(Outcome outcome)
         return QStringLiteral("pending");
     case Outcome::Done:
         return QStringLiteral("done");
+    case Outcome::DoneAckLost:
+        return QStringLiteral("done (acknowledgement lost)");
     case Outcome::Unchanged:
         return QStringLiteral("unchanged");
     case Outcome::Refused:
@@ -78,6 +80,7 @@ void DeviceSession::fetch()
     m_stage = Stage::Identifying;
     connect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
     m_iIdentifyStep = 0;
+    m_iRetry = 0;
     identifyNext();
 }
 
@@ -118,6 +121,8 @@ void DeviceSession::attachHandler()
 
 void DeviceSession::requestConfig()
 {
+    if (m_stage != Stage::Reading)
+        m_iRetry = 0;
     m_stage = Stage::Reading;
     GlobalData::log(
         QStringLiteral(">>SEND: Requesting config from device %1:%2...").arg(m_sIp, QString::number(Protocol::kPort)));
@@ -139,6 +144,11 @@ void DeviceSession::onNewConfig(const QString& sIp, bool bChecksumOk)
         m_pHandler->m_mapValuesRead = m_pHandler->m_mapValues;
         m_stage = Stage::Idle;
         emit finished();
+        return;
+    }
+    if (m_stage == Stage::ReadingBack) {
+        if (bChecksumOk)
+            onReadBack();
         return;
     }
     if (m_stage == Stage::Reconnecting) {
@@ -217,6 +227,7 @@ void DeviceSession::startTransfer(const QString& sWhat)
     DeviceLink::logSent(sWhat, pHandler->m_baConfig, m_sIp);
     m_bIpChanged = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != m_sIp;
     m_iChecksum = pHandler->calcChecksum();
+    m_baSent = pHandler->m_baConfig;
     m_stage = Stage::Transferring;
     m_pTimer->start(m_timing.iAckTimeoutMs);
 }
@@ -290,20 +301,24 @@ DeviceSession::Confirmation DeviceSession::confirmation(const ProtoHandlerBase& 
     return confirmation;
 }
 
+QString DeviceSession::doneNote(const QString& sNote) const
+{
+    QString sText = sNote;
+    if (m_pHandler->m_sTypeText == QLatin1String("Kestrel/Rurovizudad"))
+        sText += QLatin1Char(' ') +
+                 windowText("Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten\n"
+                            "innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!");
+    return sText.trimmed();
+}
+
 void DeviceSession::confirm()
 {
     ProtoHandlerBase* pHandler = m_pHandler;
     const Confirmation confirmation = DeviceSession::confirmation(*pHandler, m_iChecksum);
     switch (confirmation.verdict) {
-    case Confirmation::Confirmed: {
-        QString sNote = m_sMessage;
-        if (pHandler->m_sTypeText == QLatin1String("Kestrel/Rurovizudad"))
-            sNote += QLatin1Char(' ') +
-                     windowText("Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten\n"
-                                "innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!");
-        finish(Outcome::Done, sNote.trimmed());
+    case Confirmation::Confirmed:
+        finish(Outcome::Done, doneNote(m_sMessage));
         return;
-    }
     case Confirmation::FirmwareChanged:
         GlobalData::log(QStringLiteral(">>INFO: firmware version was changed"));
         finish(Outcome::Failed, windowText("Die Firmwareversion wurde geändert:\n\nVorher:  ") +
@@ -328,10 +343,23 @@ void DeviceSession::onTimeout()
             identifyNext();
             return;
         }
+        if (m_iRetry < m_options.iRetries) {
+            ++m_iRetry;
+            m_iIdentifyStep = 0;
+            identifyNext();
+            return;
+        }
         disconnect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
         finish(Outcome::NoAnswer, QStringLiteral("no identification reply"));
         return;
     case Stage::Reading:
+        if (m_iRetry < m_options.iRetries) {
+            ++m_iRetry;
+            GlobalData::log(QStringLiteral(">>INFO: no configuration from %1, asking again (%2 of %3)...")
+                                .arg(m_sIp, QString::number(m_iRetry), QString::number(m_options.iRetries)));
+            requestConfig();
+            return;
+        }
         GlobalData::log(QStringLiteral(">>ERR: device config request timeout occoured!"));
         finish(Outcome::NoAnswer, windowText("Fehler beim Abfragen der Konfiguration:\n\n"
                                              "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n\n"
@@ -339,14 +367,77 @@ void DeviceSession::onTimeout()
         return;
     case Stage::Transferring:
         GlobalData::log(QStringLiteral(">>ERR: device ACK timeout occoured!"));
+        if (m_options.bReadBackLostAck) {
+            startReadBack();
+            return;
+        }
         m_pHandler->restoreConfig();
         finish(Outcome::NoAnswer, windowText("Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
                                              "Die Übertragung wird abgebrochen!"));
+        return;
+    case Stage::ReadingBack:
+        if (m_iRetry < m_options.iRetries) {
+            ++m_iRetry;
+            m_pTimer->start(m_timing.iReadTimeoutMs);
+            m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+            return;
+        }
+        m_pHandler->restoreConfig();
+        endReadBack(Outcome::NoAnswer, windowText("Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
+                                                  "Die Übertragung wird abgebrochen!"));
         return;
     case Stage::Idle:
     case Stage::Reconnecting:
         return;
     }
+}
+
+void DeviceSession::startReadBack()
+{
+    // The write itself is never sent again: only what the device now holds is asked for. A device
+    // that stored a new address answers there, one that did not still at the old one.
+    m_stage = Stage::ReadingBack;
+    m_iRetry = 0;
+    m_sIpBeforeReadBack = m_sIp;
+    const QString sNew = m_pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp));
+    if (m_bIpChanged && m_sIp != QLatin1String(kDefaultIp) && !sNew.isEmpty()) {
+        m_pLink->moveDevice(m_sIp, sNew);
+        m_sIp = sNew;
+    }
+    GlobalData::log(QStringLiteral(">>INFO: no acknowledgement from %1; reading the configuration back...").arg(m_sIp));
+    m_pTimer->start(m_timing.iReadTimeoutMs);
+    m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+}
+
+void DeviceSession::onReadBack()
+{
+    // Only the very datagram sent counts: the write may have been refused, lost or overtaken.
+    if (m_pHandler->m_baConfig == m_baSent) {
+        GlobalData::log(
+            QStringLiteral(">>INFO: %1 holds the configuration sent; its acknowledgement was lost").arg(m_sIp));
+        m_pTimer->stop();
+        m_stage = Stage::Idle;
+        const QString sDipNote =
+            m_bIpChanged && m_sIp == QLatin1String(kDefaultIp)
+                ? windowText(
+                      "\n\nBitte vergessen Sie nicht den DIP-Schalter\nfür die Default-IP wieder zu deaktivieren")
+                : QString();
+        finish(Outcome::DoneAckLost, doneNote(sDipNote));
+        return;
+    }
+    // The handler now holds what the device really keeps.
+    GlobalData::log(QStringLiteral(">>ERR: %1 does not hold the configuration sent").arg(m_sIp));
+    endReadBack(Outcome::NoAnswer, windowText("Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
+                                              "Die Übertragung wird abgebrochen!"));
+}
+
+void DeviceSession::endReadBack(Outcome outcome, const QString& sMessage)
+{
+    if (m_sIp != m_sIpBeforeReadBack) {
+        m_pLink->moveDevice(m_sIp, m_sIpBeforeReadBack);
+        m_sIp = m_sIpBeforeReadBack;
+    }
+    finish(outcome, sMessage);
 }
 
 void DeviceSession::finish(Outcome outcome, const QString& sMessage)
