@@ -31,6 +31,7 @@
 namespace {
 // The results a device can end with: the session's outcomes, and the dry run's own.
 const QString kDone = DeviceSession::outcomeText(DeviceSession::Outcome::Done);
+const QString kDoneAckLost = DeviceSession::outcomeText(DeviceSession::Outcome::DoneAckLost);
 const QString kUnchanged = DeviceSession::outcomeText(DeviceSession::Outcome::Unchanged);
 const QString kRefused = DeviceSession::outcomeText(DeviceSession::Outcome::Refused);
 const QString kNoAnswer = DeviceSession::outcomeText(DeviceSession::Outcome::NoAnswer);
@@ -169,6 +170,7 @@ void FleetCommand::startSearch(const std::function<void()>& next)
     }
     options.bLimited = m_options.m_bLimited || m_pSettings->readBool(LimitedBroadcasts, false);
     options.iSettleMs = m_options.m_iTimeoutMs;
+    options.iMaxPasses = m_options.m_iPasses;
     auto* pSearch = new DeviceSearch(m_pLink, options, this);
     connect(pSearch, &DeviceSearch::finished, this, next);
     m_err << "Searching";
@@ -223,6 +225,10 @@ void FleetCommand::fetchTargets(const QStringList& lstIps)
     for (const QString& sIp : lstIps) {
         Target target;
         target.pSession = new DeviceSession(m_pLink, sIp, m_timing, this);
+        DeviceSession::Options options;
+        options.iRetries = m_options.m_iRetries;
+        options.bReadBackLostAck = true;
+        target.pSession->setOptions(options);
         lstIndexes << m_lstTargets.size();
         m_lstTargets << target;
     }
@@ -561,7 +567,8 @@ void FleetCommand::writeChanges()
 bool FleetCommand::anyFailed() const
 {
     for (const Target& target : m_lstTargets) {
-        if (target.sResult != kDone && target.sResult != kUnchanged && target.sResult != kWouldChange)
+        if (target.sResult != kDone && target.sResult != kDoneAckLost && target.sResult != kUnchanged &&
+            target.sResult != kWouldChange)
             return true;
     }
     return false;
@@ -578,7 +585,7 @@ void FleetCommand::printSummary(QTextStream& stream)
     }
     stream << "\n" << FleetOutput::resultsTable(lstRows);
     QStringList lstCounts;
-    for (const QString& sResult : {kDone, kWouldChange, kUnchanged, kRefused, kNoAnswer, kFailed}) {
+    for (const QString& sResult : {kDone, kDoneAckLost, kWouldChange, kUnchanged, kRefused, kNoAnswer, kFailed}) {
         if (mapCounts.value(sResult) > 0 || sResult == kDone)
             lstCounts << QStringLiteral("%1 %2").arg(mapCounts.value(sResult)).arg(sResult);
     }

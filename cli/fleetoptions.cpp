@@ -49,6 +49,9 @@ QString FleetOptions::usage()
         "  --parallel N     devices worked on at the same time (default 8)\n"
         "  --folder DIR     where settings.ini, logs/ and backup/ are (default: the working directory)\n"
         "  --timeout MS     wait for answers after the last search or identification request (default 1000)\n"
+        "  --passes N       search passes until two in a row find no new device, at most N (default 8)\n"
+        "  --retries N      identification and configuration requests asked again up to N times (default 3);\n"
+        "                   a write is sent once, and without acknowledgement read back before it is judged\n"
         "\n"
         "Exit code: 0 all done, 1 a device failed, 2 bad usage or a value that fails its rule (nothing sent).\n"
         "settings.ini, the log and the backups follow the window's rules, in the folder of --folder.\n");
@@ -59,6 +62,8 @@ bool FleetOptions::parse(const QStringList& lstArgs)
     QStringList lstPositional;
     QString sTimeout;
     QString sParallel;
+    QString sPasses;
+    QString sRetries;
     QString sIps;
     const QMap<QString, ValueOption> mapValueOptions{
         {QStringLiteral("--timeout"), {&sTimeout, {}}},
@@ -70,6 +75,8 @@ bool FleetOptions::parse(const QStringList& lstArgs)
         {QStringLiteral("--comment"), {&m_sComment, {Command::Backup}}},
         {QStringLiteral("--type"), {&m_sType, {}}},
         {QStringLiteral("--parallel"), {&sParallel, {}}},
+        {QStringLiteral("--passes"), {&sPasses, {}}},
+        {QStringLiteral("--retries"), {&sRetries, {}}},
         {QStringLiteral("--folder"), {&m_sFolder, {}}},
     };
     QStringList lstIps;
@@ -155,6 +162,18 @@ bool FleetOptions::parse(const QStringList& lstArgs)
         m_iParallel = sParallel.toInt(&bOk);
         if (!bOk || m_iParallel < 1 || m_iParallel > 256)
             return fail(QStringLiteral("--parallel takes a number from 1 to 256"));
+    }
+    if (!sPasses.isEmpty()) {
+        bool bOk = false;
+        m_iPasses = sPasses.toInt(&bOk);
+        if (!bOk || m_iPasses < 1 || m_iPasses > 64)
+            return fail(QStringLiteral("--passes takes a number from 1 to 64"));
+    }
+    if (!sRetries.isEmpty()) {
+        bool bOk = false;
+        m_iRetries = sRetries.toInt(&bOk);
+        if (!bOk || m_iRetries < 0 || m_iRetries > 20)
+            return fail(QStringLiteral("--retries takes a number from 0 to 20"));
     }
     const QStringList lstFormats =
         m_command == Command::Search

@@ -38,6 +38,8 @@ public:
     QString m_sFolder; // settings.ini, logs/ and backup/; empty: the working directory
     int m_iTimeoutMs = 1000;
     int m_iParallel = 8;
+    int m_iPasses = 8;  // broadcast passes of a search, at most
+    int m_iRetries = 3; // identification and configuration requests asked again, at most
     bool m_bLimited = false;
     bool m_bDryRun = false;
     bool m_bYes = false;
