@@ -425,7 +425,14 @@ void DeviceSession::onReadBack()
         finish(Outcome::DoneAckLost, doneNote(sDipNote));
         return;
     }
-    // The handler now holds what the device really keeps.
+    // A late answer to an earlier request may still bring the old configuration: ask again while
+    // tries are left. Then the handler holds what the device really keeps.
+    if (m_iRetry < m_options.iRetries) {
+        ++m_iRetry;
+        m_pTimer->start(m_timing.iReadTimeoutMs);
+        m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+        return;
+    }
     GlobalData::log(QStringLiteral(">>ERR: %1 does not hold the configuration sent").arg(m_sIp));
     endReadBack(Outcome::NoAnswer, windowText("Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
                                               "Die Übertragung wird abgebrochen!"));

@@ -274,40 +274,47 @@ void tst_FleetLossy::lossyFleet()
 
 void tst_FleetLossy::figure()
 {
-    // The measurement for the notes, not a check: LORIMET_LOSS_FIGURE="238 15 30" (devices, losses).
+    // The measurement for the notes, not a check: LORIMET_LOSS_FIGURE="238 15 30" (devices, losses),
+    // LORIMET_LOSS_FIGURE_SEEDS="1 2 3". A row: seed, devices, loss, devices, found, writes sent,
+    // stored, outcomes, stored but not reported done, reported done but not stored, time, exit code.
     const QStringList lst = qEnvironmentVariable("LORIMET_LOSS_FIGURE").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (lst.size() < 2)
         QSKIP("LORIMET_LOSS_FIGURE not set");
     const int iDevices = lst.first().toInt();
-    for (const QString& sLoss : lst.mid(1)) {
-        CliRun run;
-        QMap<QString, DeviceRecord> mapRecord;
-        runFleet(iDevices, sLoss.toInt(), 1, 32, &run, &mapRecord);
-        const QMap<QString, QString> mapResults = results(run.sOut);
-        int iSent = 0;
-        int iSentTwice = 0;
-        int iStored = 0;
-        int iStoredNotDone = 0;
-        int iDoneNotStored = 0;
-        for (auto it = mapRecord.cbegin(); it != mapRecord.cend(); ++it) {
-            iSent += it.value().lstWrites.size();
-            iSentTwice += it.value().lstWrites.size() > 1 ? 1 : 0;
-            const bool bStored = !it.value().lstStored.isEmpty();
-            iStored += bStored ? 1 : 0;
-            iStoredNotDone += bStored && !isDone(mapResults.value(it.key())) ? 1 : 0;
-            iDoneNotStored += !bStored && isDone(mapResults.value(it.key())) ? 1 : 0;
+    QStringList lstSeeds =
+        qEnvironmentVariable("LORIMET_LOSS_FIGURE_SEEDS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (lstSeeds.isEmpty())
+        lstSeeds << QStringLiteral("1");
+    for (const QString& sSeed : qAsConst(lstSeeds))
+        for (const QString& sLoss : lst.mid(1)) {
+            CliRun run;
+            QMap<QString, DeviceRecord> mapRecord;
+            runFleet(iDevices, sLoss.toInt(), sSeed.toUInt(), 32, &run, &mapRecord);
+            const QMap<QString, QString> mapResults = results(run.sOut);
+            int iSent = 0;
+            int iSentTwice = 0;
+            int iStored = 0;
+            int iStoredNotDone = 0;
+            int iDoneNotStored = 0;
+            for (auto it = mapRecord.cbegin(); it != mapRecord.cend(); ++it) {
+                iSent += it.value().lstWrites.size();
+                iSentTwice += it.value().lstWrites.size() > 1 ? 1 : 0;
+                const bool bStored = !it.value().lstStored.isEmpty();
+                iStored += bStored ? 1 : 0;
+                iStoredNotDone += bStored && !isDone(mapResults.value(it.key())) ? 1 : 0;
+                iDoneNotStored += !bStored && isDone(mapResults.value(it.key())) ? 1 : 0;
+            }
+            QMap<QString, int> mapCounts;
+            for (const QString& sResult : mapResults)
+                ++mapCounts[sResult];
+            QStringList lstCounts;
+            for (auto it = mapCounts.cbegin(); it != mapCounts.cend(); ++it)
+                lstCounts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+            qInfo("| %s | %d | %s %% | %d | %d | %d (%d twice) | %d | %s | %d | %d | %.1f s | exit %d |",
+                  qPrintable(sSeed), iDevices, qPrintable(sLoss), iDevices, static_cast<int>(mapResults.size()), iSent,
+                  iSentTwice, iStored, qPrintable(lstCounts.join(QStringLiteral(", "))), iStoredNotDone, iDoneNotStored,
+                  run.iMs / 1000.0, run.iCode);
         }
-        QMap<QString, int> mapCounts;
-        for (const QString& sResult : mapResults)
-            ++mapCounts[sResult];
-        QStringList lstCounts;
-        for (auto it = mapCounts.cbegin(); it != mapCounts.cend(); ++it)
-            lstCounts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
-        qInfo("| %d | %s %% | %d | %d | %d (%d twice) | %d | %s | %d | %d | %.1f s | exit %d |", iDevices,
-              qPrintable(sLoss), iDevices, static_cast<int>(mapResults.size()), iSent, iSentTwice, iStored,
-              qPrintable(lstCounts.join(QStringLiteral(", "))), iStoredNotDone, iDoneNotStored, run.iMs / 1000.0,
-              run.iCode);
-    }
 }
 
 QTEST_GUILESS_MAIN(tst_FleetLossy)
