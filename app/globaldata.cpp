@@ -3,6 +3,7 @@
 #include "appsettings.h"
 #include "filelogger.h"
 #include "settingskeys.h"
+#include "settingstable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,7 +33,8 @@ void GlobalData::open(const QString& sFolder)
 {
     {
         AppSettings settings(sFolder + QStringLiteral("/settings.ini"));
-        m_iDebug = settings.readInt(SettingsKeys::Debug, 0);
+        // A value out of its range is the front ends' to report; here it is only not taken.
+        m_iDebug = SettingsTable::number(settings, SettingsKeys::Debug);
     }
     m_pLogger->closeLog();
     if (m_iDebug > 0) {

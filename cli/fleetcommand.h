@@ -1,83 +1,27 @@
 #pragma once
 
-#include "devicesession.h"
 #include "fleetoptions.h"
-#include "parametertexts.h"
 
-#include <QList>
-#include <QMap>
-#include <QObject>
-#include <QString>
+#include <QStringList>
 
-#include <functional>
+#include <memory>
 
-class AppSettings;
-class ConfigPlan;
-class DeviceLink;
-class QEventLoop;
-class QTextStream;
+class FleetRunner;
 
-// One run of lorimet-cli: the search or the devices named, their configurations read, and
-// what the command does with them, a bounded number of devices at a time.
-class FleetCommand : public QObject
+// What one command family does with the devices the runner has found and read. The runner owns
+// the settings, the link, the search, the queue and the summary; a command fills these steps.
+class FleetCommand
 {
-    Q_OBJECT
-
 public:
-    enum ExitCode
-    {
-        AllDone = 0,
-        SomeFailed = 1,
-        BadUsage = 2
-    };
+    virtual ~FleetCommand();
 
-    // sFolder holds settings.ini, as the working directory does for the window.
-    FleetCommand(const FleetOptions& options, const QString& sFolder, QTextStream& out, QTextStream& err,
-                 QObject* pParent = nullptr);
-    ~FleetCommand() override;
+    static std::unique_ptr<FleetCommand> create(FleetOptions::Command command);
 
-    int run();
-
-    // Answers a yes/no question on the terminal; tests put their own in.
-    std::function<bool(const QString&)> m_confirm;
-
-private:
-    struct Target
-    {
-        DeviceSession* pSession = nullptr;
-        QString sResult; // empty while the command still works on the device
-        QString sDetail;
-        bool bWrite = false;
-        QByteArray baRestore;
-        QMap<QString, QString> mapValues;
-    };
-
-    void finishWith(int iCode);
-    void startSearch(const std::function<void()>& next);
-    // The devices heard so far, of the type of --type when one was given.
-    QStringList foundOfType() const;
-    void startTargets(const QStringList& lstIps);
-    void fetchTargets(const QStringList& lstIps);
-    void runBounded(const QList<int>& lstIndexes, const std::function<void(DeviceSession*)>& start,
-                    const QString& sWhat, const std::function<void()>& done);
-    void afterFetch();
-    void doRead();
-    void doBackup();
-    void planChanges();
-    void writeChanges();
-    void printSummary(QTextStream& stream);
-    bool anyFailed() const;
-    QString typeOf(const Target& target) const;
-
-    FleetOptions m_options;
-    QString m_sFolder;
-    QTextStream& m_out;
-    QTextStream& m_err;
-    AppSettings* m_pSettings = nullptr;
-    DeviceLink* m_pLink = nullptr;
-    QEventLoop* m_pLoop = nullptr;
-    ParameterTexts m_texts;
-    DeviceSession::Timing m_timing;
-    QList<Target> m_lstTargets;
-    int m_iExitCode = AllDone;
+    // Before the network: false ends the run as bad input, the reason already on standard error.
+    virtual bool prepare(FleetRunner& runner);
+    // The targets known, before they are read: addresses to ask first, so their devices are
+    // listed. False: the command has ended the run.
+    virtual bool beforeFetch(FleetRunner& runner, const QStringList& lstIps, QStringList* plstAsk);
+    // Every target read or ended: the command's own work; it ends the run through the runner.
+    virtual void afterFetch(FleetRunner& runner) = 0;
 };

@@ -1,6 +1,8 @@
 #include "fleetoptions.h"
 
+#include "devicesearch.h"
 #include "parameterrules.h"
+#include "searchchain.h"
 
 #include <QMap>
 
@@ -32,6 +34,42 @@ bool FleetOptions::fail(const QString& sError)
     return false;
 }
 
+qint64 FleetOptions::readBoundMs(const DeviceSession::Timing& timing, int iRetries)
+{
+    return (qint64(iRetries) + 1) *
+           (SearchChain::kSecondRequestDelayMs + qint64(timing.iIdentifyMs) + timing.iReadTimeoutMs);
+}
+
+qint64 FleetOptions::writeBoundMs(const DeviceSession::Timing& timing, int iRetries)
+{
+    // The acknowledgement, then one tick more than the attempts (the last one declares the
+    // failure) or, without acknowledgement, the tries of the read-back.
+    return qint64(timing.iAckTimeoutMs) + qMax(qint64(timing.iReconnectMs) * (qint64(timing.iMaxReconnect) + 1),
+                                               (qint64(iRetries) + 1) * timing.iReadTimeoutMs);
+}
+
+QString FleetOptions::usage(const DeviceSession::Timing& timing) const
+{
+    return usage() +
+           QStringLiteral(
+               "\n"
+               "Time bound: every device ends in one of the outcomes done, done (acknowledgement lost), unchanged,\n"
+               "refused, no answer or failed; R is --retries (here %6), P --passes (here %7).\n"
+               "  its read within (R + 1) x (%1 + --timeout + READ_TIMEOUT) ms (here %2 ms),\n"
+               "  then its write or restore within ACK_TIMEOUT + the longer of RECONNECT x (MAX_RECONNECT + 1)\n"
+               "  and (R + 1) x READ_TIMEOUT ms (here %3 ms);\n"
+               "  the search within P x %4 + %5 per address asked directly + --timeout ms;\n"
+               "  N devices within N / --parallel (rounded up) times the read and the write.\n"
+               "  The CONNECT values are those of settings.ini in --folder; out of range, their defaults.\n")
+               .arg(SearchChain::kSecondRequestDelayMs)
+               .arg(readBoundMs(timing, m_iRetries))
+               .arg(writeBoundMs(timing, m_iRetries))
+               .arg(DeviceSearch::kSecondPassDelayMs)
+               .arg(SearchChain::kSecondRequestDelayMs + SearchChain::kNextAddressDelayMs)
+               .arg(m_iRetries)
+               .arg(m_iPasses);
+}
+
 QString FleetOptions::usage()
 {
     return QStringLiteral(
@@ -53,7 +91,10 @@ QString FleetOptions::usage()
         "  --retries N      identification and configuration requests asked again up to N times (default 3);\n"
         "                   a write is sent once, and without acknowledgement read back before it is judged\n"
         "\n"
-        "Exit code: 0 all done, 1 a device failed, 2 bad usage or a value that fails its rule (nothing sent).\n"
+        "Exit code: 0 all done (or unchanged), 1 a device refused, did not answer or failed,\n"
+        "  2 bad input, nothing sent: bad usage, a value of set or apply that fails its rule, a .cfg with no\n"
+        "  value for the device, a backup refused before sending (foreign, damaged, another type) or whose\n"
+        "  address another device has.\n"
         "settings.ini, the log and the backups follow the window's rules, in the folder of --folder.\n");
 }
 

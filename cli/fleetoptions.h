@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicesession.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -23,6 +25,12 @@ public:
     // Parses the arguments after the program name; false with m_sError on bad usage.
     bool parse(const QStringList& lstArgs);
     static QString usage();
+    // The usage with the time bound of every device, computed from its timing and the options.
+    QString usage(const DeviceSession::Timing& timing) const;
+    // The longest a device's read (identification included) and, after it, its write can take,
+    // each request tried 1 + iRetries times.
+    static qint64 readBoundMs(const DeviceSession::Timing& timing, int iRetries);
+    static qint64 writeBoundMs(const DeviceSession::Timing& timing, int iRetries);
 
     Command m_command = Command::None;
     QStringList m_lstAddresses;                      // targets, in the order given

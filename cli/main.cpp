@@ -1,12 +1,14 @@
 // lorimet-cli: finds, reads, changes and backs up devices from a script, on the libraries the
 // window uses.
+#include "appsettings.h"
 #include "exceptionlog.h"
 #include "filelogger.h"
-#include "fleetcommand.h"
 #include "fleetoptions.h"
+#include "fleetrunner.h"
 #include "globaldata.h"
 #include "platformservices.h"
 #include "processarguments.h"
+#include "settingstable.h"
 #include "windowcatalog.h"
 
 #include <QCoreApplication>
@@ -32,27 +34,31 @@ int main(int argc, char* argv[])
     FleetOptions options;
     if (!options.parse(app.arguments().mid(1))) {
         err << "lorimet-cli: " << options.m_sError << "\n\n" << FleetOptions::usage();
-        return FleetCommand::BadUsage;
+        return static_cast<int>(FleetRunner::ExitCode::BadInput);
     }
     if (options.m_bHelp) {
-        out << FleetOptions::usage();
-        return FleetCommand::AllDone;
+        // The bound is the one of the folder's settings: its CONNECT times decide it.
+        const QString sHelpFolder = options.m_sFolder.isEmpty() ? QDir::currentPath() : options.m_sFolder;
+        const SettingsTable::Values settings =
+            SettingsTable::read(AppSettings(QDir(sHelpFolder).filePath(QStringLiteral("settings.ini"))));
+        out << options.usage(FleetRunner::timing(settings, options.m_iTimeoutMs));
+        return static_cast<int>(FleetRunner::ExitCode::AllDone);
     }
 
     // The log, the error files and the backups belong to the folder, as they belong to the window's.
     const QString sFolder = options.m_sFolder.isEmpty() ? QDir::currentPath() : QDir(options.m_sFolder).absolutePath();
     if (!QDir(sFolder).exists()) {
         err << "lorimet-cli: no folder " << sFolder << "\n";
-        return FleetCommand::BadUsage;
+        return static_cast<int>(FleetRunner::ExitCode::BadInput);
     }
     GlobalData::init(sFolder);
     WindowCatalog catalog;
     if (options.m_sLanguage == QLatin1String("en") && catalog.load(QStringLiteral(":/language/Resources/lan_en.qm")))
         QCoreApplication::installTranslator(&catalog);
 
-    FleetCommand command(options, sFolder, out, err);
+    FleetRunner runner(options, sFolder, out, err);
     if (PlatformServices::standardInputIsTerminal()) {
-        command.m_confirm = [&out](const QString& sQuestion) {
+        runner.m_confirm = [&out](const QString& sQuestion) {
             out << sQuestion;
             out.flush();
             QTextStream in(stdin);
@@ -61,7 +67,7 @@ int main(int argc, char* argv[])
                    sAnswer == QLatin1String("ja");
         };
     }
-    const int iCode = command.run();
+    const int iCode = runner.run();
     GlobalData::instance()->logger()->closeLog();
     return iCode;
 }

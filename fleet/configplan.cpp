@@ -142,6 +142,7 @@ ConfigPlan ConfigPlan::forFile(const ProtoHandlerBase& handler, const ConfigFile
         return plan;
     }
     bool bIncomplete = false;
+    int iUsable = 0;
     for (auto it = handler.m_mapValuesRead.cbegin(); it != handler.m_mapValuesRead.cend(); ++it) {
         const QString& sKey = it.key();
         const int iType = handler.getType(sKey);
@@ -154,6 +155,7 @@ ConfigPlan ConfigPlan::forFile(const ProtoHandlerBase& handler, const ConfigFile
             continue;
         if (bKeepAddress && sKey == QLatin1String(Protocol::Key::LocalIp))
             continue;
+        ++iUsable;
         const ParameterRules::Context context = ruleContext(handler, sKey, plan.m_mapValues, texts, setListedIps);
         const QString sFileValue = file.value(sKey);
         QString sColumnText;
@@ -166,6 +168,42 @@ ConfigPlan ConfigPlan::forFile(const ProtoHandlerBase& handler, const ConfigFile
         }
     }
     plan.m_bIncomplete = bIncomplete;
+    plan.m_bNothingUsable = iUsable == 0;
+    finishPlan(plan, handler, texts);
+    return plan;
+}
+
+ConfigPlan ConfigPlan::forBackup(const ProtoHandlerBase& handler, const QMap<QString, QString>& mapBackup,
+                                 const ParameterTexts& texts, const QSet<QString>& setListedIps)
+{
+    ConfigPlan plan;
+    plan.m_mapValues = mapBackup;
+    for (auto it = mapBackup.cbegin(); it != mapBackup.cend(); ++it) {
+        const QString& sKey = it.key();
+        const int iType = handler.getType(sKey);
+        if (iType == ParameterRules::Fixed || iType == ParameterRules::MacAddress)
+            continue;
+        const ParameterRules::Context context =
+            ruleContext(handler, sKey, handler.m_mapValuesRead, texts, setListedIps);
+        QString sColumnText;
+        if (ConfigFile::takeValue(context, it.value(), &sColumnText))
+            continue;
+        const QString sShown = ParameterRules::shownValue(iType, it.value(), texts);
+        const ParameterRules::Verdict verdict =
+            ParameterRules::check(context, iType >= ParameterRules::FirstOption ? sShown : it.value());
+        const QString sReason =
+            verdict.outcome == ParameterRules::Verdict::Rejected ? verdict.message().simplified() : QString();
+        const QString sLine = QStringLiteral("%1 (%2): \"%3\" %4")
+                                  .arg(context.sName, ConfigFile::shortKey(sKey), sShown, sReason)
+                                  .trimmed();
+        if (sKey == QLatin1String(Protocol::Key::LocalIp) && setListedIps.contains(it.value()) &&
+            it.value() != handler.m_sIp) {
+            GlobalData::log(verdict.sLogLine);
+            plan.m_lstErrors << sLine;
+        } else {
+            plan.m_lstWarnings << sLine;
+        }
+    }
     finishPlan(plan, handler, texts);
     return plan;
 }

@@ -28,6 +28,13 @@ public:
     static ConfigPlan forFile(const ProtoHandlerBase& handler, const ConfigFile& file, const ParameterTexts& texts,
                               const QSet<QString>& setListedIps, bool bKeepAddress = false);
 
+    // A backup's values (decoded from its datagram) checked as the editors check them. A backup is a
+    // configuration the device once held: only an address that another listed device has is an
+    // error; what else the editors would refuse (the reserved default address, a port below 1024)
+    // is a warning.
+    static ConfigPlan forBackup(const ProtoHandlerBase& handler, const QMap<QString, QString>& mapBackup,
+                                const ParameterTexts& texts, const QSet<QString>& setListedIps);
+
     bool isRefused() const { return !m_sRefusal.isEmpty(); }
     bool hasErrors() const { return !m_lstErrors.isEmpty(); }
     bool changesSomething() const { return !m_lstChanges.isEmpty(); }
@@ -35,6 +42,8 @@ public:
     QString m_sRefusal;                          // the device as a whole is not a target (identity, read-only)
     QStringList m_lstErrors;                     // a typed value failed its rule: nothing may be sent anywhere
     bool m_bIncomplete = false;                  // the file lacks values of the device
+    bool m_bNothingUsable = false;               // the file holds none of the device's changeable values
+    QStringList m_lstWarnings;                   // a backup's values the editors would not take
     QList<QPair<QString, QString>> m_lstRefused; // file values not taken (name, value): the device keeps its own
     QMap<QString, QString> m_mapValues;          // parameter key -> new value, the device's as read elsewhere
     QStringList m_lstChanges;                    // "name: old → new"

@@ -1,5 +1,6 @@
 #include "restorecheck.h"
 
+#include "backupfile.h"
 #include "datagrams.h"
 #include "devicetyperegistry.h"
 #include "protocolconstants.h"
@@ -45,6 +46,11 @@ RestoreCheck::Verdict RestoreCheck::check(const QByteArray& baBackup, const Prot
     pScratch->m_baConfig = baBackup;
     if (!pScratch->checkChecksum())
         return Verdict::BadChecksum;
+    // The datagram carries the MAC address; both sides read from their datagrams.
+    const QString sKeyMac = QLatin1String(Protocol::Key::MacAddress);
+    if (BackupFile::macDigits(decode(baBackup, handler).mapValues.value(sKeyMac)) !=
+        BackupFile::macDigits(decode(handler.m_baConfig, handler).mapValues.value(sKeyMac)))
+        return Verdict::ForeignMac;
     return Verdict::Restore;
 }
 

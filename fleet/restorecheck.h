@@ -18,7 +18,8 @@ public:
         NoConfiguration, // no configuration datagram at all (for example no DATA/BINARY)
         ForeignType,     // the configuration of another device type
         LengthDiffers,   // not as long as the device's configuration
-        BadChecksum      // its checksum does not match its bytes
+        BadChecksum,     // its checksum does not match its bytes
+        ForeignMac       // a sound configuration of another device: it would give this one its MAC address
     };
 
     struct Decoded

@@ -219,6 +219,11 @@ void BackupLoader::on_pbLoad_clicked()
                    sNoTransfer,
                QStringLiteral("checksum error"));
         return;
+    case RestoreCheck::Verdict::ForeignMac:
+        // Its file name may say otherwise: the datagram would give this device another one's MAC address.
+        refuse(sName, tr("Die Sicherungsdatei gehört zu einem anderen Gerät.\n\n") + sNoTransfer,
+               QStringLiteral("configuration of another device (MAC address)"));
+        return;
     case RestoreCheck::Verdict::Restore:
         break;
     }

@@ -13,6 +13,7 @@
 #include "productionverifier.h"
 #include "protocolconstants.h"
 #include "settingskeys.h"
+#include "settingstable.h"
 #include "widgetprompt.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -122,29 +124,33 @@ Lorimet::~Lorimet()
 
 void Lorimet::readSettings()
 {
-    using namespace SettingsKeys;
-    const AppSettings& s = *m_pSettings;
-    m_bAnalyze = s.readBool(Analyze, false);
-    m_bBackup = s.readBool(Backup, false);
-    m_bAutoBackup = s.readBool(AutoBackup, true);
-    m_bTestButton = s.readBool(TestButton, false);
-    m_bFirmwareButton = s.readBool(FirmwareButton, false);
-    m_sUser = s.readString(User);
-    m_sPass = s.readString(Pass);
-    m_lstIpList = s.readList(IpList);
-    m_sIpManual = s.readString(IpManual);
-    m_iMinVal = s.readInt(MinVal, 1);
-    m_iMaxVal = s.readInt(MaxVal, 254);
-    m_iPeriod = s.readInt(Period, 20);
-    m_iTimeout = s.readInt(Timeout, 250);
-    m_bLimitedBroadcasts = s.readBool(LimitedBroadcasts, false);
-    m_bPingActive = s.readBool(PingActive, true);
-    m_iPingPeriod = s.readInt(PingPeriod, 1000);
-    m_sReconnect = s.readString(Reconnect, QStringLiteral("500"));
-    m_sMaxReconnect = s.readString(MaxReconnect, QStringLiteral("15"));
-    m_sReadTimeout = s.readString(ReadTimeout, QStringLiteral("3000"));
-    m_sAckTimeout = s.readString(AckTimeout, QStringLiteral("5000"));
-    m_bAnalyzeHex = s.readBool(AnalyzeHexRead, false);
+    const SettingsTable::Values values = SettingsTable::read(*m_pSettings);
+    m_bAnalyze = values.bAnalyze;
+    m_bBackup = values.bBackup;
+    m_bAutoBackup = values.bAutoBackup;
+    m_bTestButton = values.bTestButton;
+    m_bFirmwareButton = values.bFirmwareButton;
+    m_sUser = values.sUser;
+    m_sPass = values.sPass;
+    m_lstIpList = values.lstIpList;
+    m_sIpManual = values.sIpManual;
+    m_iMinVal = values.iMinVal;
+    m_iMaxVal = values.iMaxVal;
+    m_iPeriod = values.iPeriod;
+    m_iTimeout = values.iTimeout;
+    m_bLimitedBroadcasts = values.bLimitedBroadcasts;
+    m_bPingActive = values.bPingActive;
+    m_iPingPeriod = values.iPingPeriod;
+    m_sReconnect = QString::number(values.iReconnect);
+    m_sMaxReconnect = QString::number(values.iMaxReconnect);
+    m_sReadTimeout = QString::number(values.iReadTimeout);
+    m_sAckTimeout = QString::number(values.iAckTimeout);
+    m_bAnalyzeHex = values.bAnalyzeHex;
+    // Once per run, where a technician looks: the log file and the terminal the window came from.
+    for (const SettingsTable::Complaint& complaint : values.lstComplaints) {
+        GlobalData::log(complaint.logLine());
+        std::fprintf(stderr, "%s\n", qUtf8Printable(complaint.text()));
+    }
 }
 
 void Lorimet::writeBackSettings()

@@ -152,10 +152,11 @@ private:
     QString m_sSettingsPath;
     std::unique_ptr<AppSettings> m_pSettings;
 
-    // settings.ini; the four CONNECT values are kept as text.
+    // settings.ini, as readSettings takes it from the settings table; the four CONNECT values
+    // are kept as text.
     bool m_bAnalyze = false;
     bool m_bAnalyzeHex = false;
-    bool m_bAutoBackup = true;
+    bool m_bAutoBackup = false;
     bool m_bBackup = false;
     bool m_bTestButton = false;
     bool m_bFirmwareButton = false;
@@ -163,17 +164,17 @@ private:
     QString m_sPass;
     QStringList m_lstIpList;
     QString m_sIpManual;
-    int m_iMinVal = 1;
-    int m_iMaxVal = 254;
-    int m_iPeriod = 20;
-    int m_iTimeout = 250;
+    int m_iMinVal = 0;
+    int m_iMaxVal = 0;
+    int m_iPeriod = 0;
+    int m_iTimeout = 0;
     bool m_bLimitedBroadcasts = false;
-    bool m_bPingActive = true;
-    int m_iPingPeriod = 1000;
-    QString m_sReconnect = QStringLiteral("500");
-    QString m_sMaxReconnect = QStringLiteral("15");
-    QString m_sReadTimeout = QStringLiteral("3000");
-    QString m_sAckTimeout = QStringLiteral("5000");
+    bool m_bPingActive = false;
+    int m_iPingPeriod = 0;
+    QString m_sReconnect;
+    QString m_sMaxReconnect;
+    QString m_sReadTimeout;
+    QString m_sAckTimeout;
 
     QString m_sCurrentIp;
     int m_iChecksum = 0;

@@ -65,6 +65,14 @@ Eine erneute Übertragung ist nicht erforderlich.</source>
 Eine erneute Übertragung ist nicht erforderlich.</translation>
     </message>
     <message>
+        <source>Die Sicherungsdatei gehört zu einem anderen Gerät.
+
+</source>
+        <translation>Die Sicherungsdatei gehört zu einem anderen Gerät.
+
+</translation>
+    </message>
+    <message>
         <source>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
 </source>
         <translation>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
@@ -573,6 +581,13 @@ Bitte prüfen Sie die Verbindung und den Betriebszustand des Gerätes!</translat
     <message>
         <source>Druckdatum: </source>
         <translation>Druckdatum: </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTable</name>
+    <message>
+        <source>settings.ini: %1=%2 liegt außerhalb des gültigen Bereichs (%3 bis %4), verwendet wird %5.</source>
+        <translation>settings.ini: %1=%2 liegt außerhalb des gültigen Bereichs (%3 bis %4), verwendet wird %5.</translation>
     </message>
 </context>
 </TS>

@@ -66,6 +66,14 @@ A transfer is not required.
 </translation>
     </message>
     <message>
+        <source>Die Sicherungsdatei gehört zu einem anderen Gerät.
+
+</source>
+        <translation>Backup file belongs to another device.
+
+</translation>
+    </message>
+    <message>
         <source>Die Sicherungsdatei enthält keine gültige Gerätekonfiguration.
 </source>
         <translation>Backup file does not hold a valid device configuration.
@@ -573,6 +581,148 @@ Please check connection and operation state of device!</translation>
     <message>
         <source>Druckdatum: </source>
         <translation>Print date:</translation>
+    </message>
+</context>
+<context>
+    <name>LorimetWindow</name>
+    <message>
+        <source>Das Gerät antwortet nicht in der vorgegebenen Zeit!
+Die Übertragung wird abgebrochen!</source>
+        <translation>Device does not reply within specified time!
+Transfer is canceled!</translation>
+    </message>
+    <message>
+        <source>Das Gerät hat die Konfiguration abgelehnt!
+Die Übertragung wird abgebrochen!</source>
+        <translation>Device refused the configuration!
+Transfer is canceled!</translation>
+    </message>
+    <message>
+        <source>Fehler beim Wiederherstellen der Verbindung zum Gerät!
+Bitte überprüfen Sie ob das Gerät betriebsbereit ist.</source>
+        <translation>Error while reconnecting to device!
+Please check whether the device is ready for operation.</translation>
+    </message>
+    <message>
+        <source>Die Verbindung zum Gerät konnte nicht wiederhergestellt werden:
+
+Die IP-Adresse wurde geändert.
+
+Bitte führen Sie eine neue Gerätesuche aus.</source>
+        <translation>Connection to device could not be restored:
+
+IP address was changed.
+
+Please start a new device search.</translation>
+    </message>
+    <message>
+        <source>Falls die LED am Gerät rot blinkt, drücken Sie bitte beide Joystick-Tasten
+innerhalb von 30 Sekunden gleichzeitig, um die Konfiguration zu übernehmen!</source>
+        <translation>If red LED of unit is flashing, press both buttons together within 30 secs to
+accept new configuration!</translation>
+    </message>
+    <message>
+        <source>
+
+Bitte vergessen Sie nicht den DIP-Schalter
+für die Default-IP wieder zu deaktivieren</source>
+        <translation>
+
+Rememeber to disable dip-switch
+of default IP address</translation>
+    </message>
+    <message>
+        <source>Die Firmwareversion wurde geändert:
+
+Vorher:  </source>
+        <translation>Firmware version changed:
+
+Previous: </translation>
+    </message>
+    <message>
+        <source>
+Jetzt: </source>
+        <translation>
+Now     : </translation>
+    </message>
+    <message>
+        <source>Fehler beim Auslesen der Konfiguration:
+
+Die Prüfsumme ist fehlerhaft!</source>
+        <translation>Error while reading configuration:
+
+Checksum is wrong!</translation>
+    </message>
+    <message>
+        <source>Fehler beim übertragen der Konfiguration:
+
+Die Prüfsumme ist fehlerhaft!</source>
+        <translation>Error while transferring configuration:
+
+Checksum is wrong!</translation>
+    </message>
+    <message>
+        <source>Die Konfigurationsdatei konnte nicht geladen werden:
+
+Der Gerätetyp stimmt nicht überein!
+
+Gerät:	</source>
+        <translation>Configuration file could not be loaded!
+
+Device type is different!
+
+Device:	</translation>
+    </message>
+    <message>
+        <source>Die Konfigurationsdatei konnte nicht geladen werden:
+
+Die Hardwareversion stimmt nicht überein!
+
+Gerät:	</source>
+        <translation>Configuration file could not be loaded!
+
+Hardware version is different!
+
+Device:	</translation>
+    </message>
+    <message>
+        <source>Die Konfigurationsdatei konnte nicht geladen werden:
+
+Die Softwareversion stimmt nicht überein!
+
+Gerät:	</source>
+        <translation>Configuration file could not be loaded!
+
+Software version is different!
+
+Device:	</translation>
+    </message>
+    <message>
+        <source>
+Datei:	</source>
+        <translation>
+File:	</translation>
+    </message>
+    <message>
+        <source>Die Konfigurationsdatei ist unvollständig:
+
+Es konnten nicht alle Parameterwerte geladen werden!</source>
+        <translation>Configuration file is incomplete!
+
+Some parameter values are missing!</translation>
+    </message>
+    <message>
+        <source>Die Adresse 192.168.0.199 ist als Default-Adresse reserviert und darf
+nicht verwendet werden. Bitte geben Sie eine andere Adresse ein.</source>
+        <translation>Address 192.168.0.199 is reserved as default address and must
+not be used. Please enter another address.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTable</name>
+    <message>
+        <source>settings.ini: %1=%2 liegt außerhalb des gültigen Bereichs (%3 bis %4), verwendet wird %5.</source>
+        <translation>settings.ini: %1=%2 is out of range (%3 to %4), using %5.</translation>
     </message>
 </context>
 </TS>

@@ -88,7 +88,8 @@ void TstGlobalData::debugSwitch_data()
     QTest::newRow("key missing") << QByteArray("[APPLICATION]\nLANGUAGE=en\n") << 0;
     QTest::newRow("DEBUG 0") << QByteArray("[APPLICATION]\nDEBUG=0\n") << 0;
     QTest::newRow("DEBUG not a number") << QByteArray("[APPLICATION]\nDEBUG=yes\n") << 0;
-    QTest::newRow("DEBUG negative") << QByteArray("[APPLICATION]\nDEBUG=-1\n") << -1;
+    // Below its range: the default, off as before.
+    QTest::newRow("DEBUG negative") << QByteArray("[APPLICATION]\nDEBUG=-1\n") << 0;
     QTest::newRow("DEBUG 1") << QByteArray("[APPLICATION]\nDEBUG=1\n") << 1;
     QTest::newRow("lower-case key") << QByteArray("[application]\ndebug=3\n") << 3;
 }

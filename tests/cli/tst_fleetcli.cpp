@@ -2,6 +2,7 @@
 // its own, its output and exit code, and what the simulator received. Where the window is the
 // reference (what a read shows, the file an export writes), the window runs first and is gone
 // before the program starts: both bind port 9000.
+#include "backupfile.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
 #include "testsite.h"
@@ -172,6 +173,15 @@ private slots:
     void busyPort();
     void blockedBackupSendsNothing();
     void englishAndExportFolder();
+    void applyRefusesBadFiles_data();
+    void applyRefusesBadFiles();
+    void restoreChecksTheAddressRule_data();
+    void restoreChecksTheAddressRule();
+    void refusedBackupsSendNothing_data();
+    void refusedBackupsSendNothing();
+    void settingsOutOfRange_data();
+    void settingsOutOfRange();
+    void englishHasNoGerman();
 
 private:
     CliRun cli(const QStringList& lstArgs, int iTimeoutMs = 30000);
@@ -517,7 +527,7 @@ void tst_FleetCli::backupThenRestore()
 
     // The same type and versions, another MAC address: the backup is not this device's.
     const CliRun foreign = cli({"restore", sBackup, "192.168.0.51", "--yes"});
-    QCOMPARE(foreign.iCode, 1);
+    QCOMPARE(foreign.iCode, 2);
     QVERIFY2(foreign.sOut.contains(QLatin1String("refused")) &&
                  foreign.sOut.contains(QLatin1String("MAC address 00:1A:2B:00:00:50")),
              qPrintable(foreign.sOut));
@@ -618,6 +628,272 @@ void tst_FleetCli::englishAndExportFolder()
     QCOMPARE(lstFiles.size(), 2);
     QVERIFY2(lstFiles.first().endsWith(QLatin1String("001A2B000050.cfg")), qPrintable(lstFiles.join(' ')));
     QCOMPARE(written(site), QSet<QString>());
+}
+
+void tst_FleetCli::applyRefusesBadFiles_data()
+{
+    QTest::addColumn<QStringList>("lstConfig"); // [CONFIG] of the file; "*" first keeps the whole export
+    QTest::addColumn<int>("iCode");
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<bool>("bWritten");
+
+    QTest::newRow("a port below 1024 beside a good value")
+        << QStringList{"*", "LOCAL_PORT=80", "REMOTE_PORT=7100"} << 2 << "\"80\" is invalid" << false;
+    QTest::newRow("only [ID]") << QStringList() << 2 << "holds no value for a Wexford" << false;
+    QTest::newRow("only unknown keys") << QStringList{"FOO=1", "BAR=2"} << 2 << "holds no value for a Wexford" << false;
+    QTest::newRow("one good value, the rest missing") << QStringList{"REMOTE_PORT=7100"} << 0 << "1 done" << true;
+}
+
+void tst_FleetCli::applyRefusesBadFiles()
+{
+    QFETCH(QStringList, lstConfig);
+    QFETCH(int, iCode);
+    QFETCH(QString, sText);
+    QFETCH(bool, bWritten);
+    TestSite site;
+    QVERIFY(startSite(site, kPairSite));
+    const QString sFile = filePath(QStringLiteral("edited.cfg"));
+    QCOMPARE(cli({"read", "192.168.0.50", "--out", sFile}).iCode, 0);
+    {
+        QSettings file(sFile, QSettings::IniFormat);
+        if (lstConfig.value(0) == QLatin1String("*"))
+            lstConfig.removeFirst();
+        else
+            file.remove(QStringLiteral("CONFIG"));
+        for (const QString& sLine : qAsConst(lstConfig))
+            file.setValue(QStringLiteral("CONFIG/") + sLine.section(QLatin1Char('='), 0, 0),
+                          sLine.section(QLatin1Char('='), 1));
+    }
+
+    const CliRun run = cli({"apply", sFile, "192.168.0.50", "--yes"});
+    QVERIFY2(run.sOut.contains(sText) || run.sErr.contains(sText), qPrintable(run.sOut + run.sErr));
+    QCOMPARE(run.iCode, iCode);
+    QCOMPARE(written(site), bWritten ? QSet<QString>{"192.168.0.50"} : QSet<QString>());
+    if (iCode == 2)
+        QVERIFY2(run.sErr.contains(QLatin1String("nothing was sent")), qPrintable(run.sErr));
+    QCOMPARE(readStored({"192.168.0.50"}).value("192.168.0.50").value("REMOTE_PORT"),
+             QString(bWritten ? "7100" : "7000"));
+}
+
+void tst_FleetCli::restoreChecksTheAddressRule_data()
+{
+    QTest::addColumn<QByteArray>("baDevice"); // 192.168.0.50 as it was when the backup was made
+    QTest::addColumn<int>("iCode");
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<QString>("sMoved"); // the simulator's line when the device moved
+
+    // The address another listed device has: refused, as set refuses it.
+    QTest::newRow("address of another device")
+        << QByteArray(R"("ip": "192.168.0.51")") << 2 << "192.168.0.51" << QString();
+    // What a device once held it may hold again: only a warning.
+    QTest::newRow("port below 1024") << QByteArray(R"("ip": "192.168.0.50", "localPort": 80)") << 0
+                                     << "restored as the backup holds it" << QString();
+    QTest::newRow("the reserved default address")
+        << QByteArray(R"("ip": "192.168.0.199")") << 0 << "restored as the backup holds it"
+        << "moved 192.168.0.50 192.168.0.199";
+}
+
+void tst_FleetCli::restoreChecksTheAddressRule()
+{
+    QFETCH(QByteArray, baDevice);
+    QFETCH(int, iCode);
+    QFETCH(QString, sText);
+    QFETCH(QString, sMoved);
+    TestSite site;
+    const QByteArray baBefore = R"({"defaults": {"mask": "255.255.255.0", "remoteIp": "192.168.0.10"}, "devices": [
+        {"type": "WXF", )" + baDevice +
+                                R"(, "hw": "2", "sw": "1.05", "description": "Halle 3",
+         "mac": "00:1A:2B:00:00:50", "modules": ["INPUT_32x", "NONE", "NONE", "NONE"]}]})";
+    QVERIFY(startSite(site, baBefore));
+    const QString sIpBefore = QString::fromLatin1(baDevice.mid(7, baDevice.indexOf('"', 7) - 7));
+    QCOMPARE(cli({"backup", sIpBefore}).iCode, 0);
+    QCOMPARE(backups().size(), 1);
+    const QString sBackup = filePath(QStringLiteral("backup/") + backups().first());
+
+    QVERIFY(site.start(kPairSite));
+    const CliRun run = cli({"restore", sBackup, "192.168.0.50", "--yes"});
+    QVERIFY2(run.sErr.contains(sText), qPrintable(run.sOut + run.sErr));
+    QCOMPARE(run.iCode, iCode);
+    QCOMPARE(written(site), iCode == 0 ? QSet<QString>{"192.168.0.50"} : QSet<QString>());
+    if (!sMoved.isEmpty())
+        QVERIFY(site.waitForLine(sMoved));
+}
+
+void tst_FleetCli::refusedBackupsSendNothing_data()
+{
+    QTest::addColumn<QString>("sKind");
+    QTest::addColumn<QString>("sText");
+    QTest::newRow("another device's") << "foreign"
+                                      << "MAC address 00:1A:2B:00:00:51";
+    QTest::newRow("damaged") << "damaged"
+                             << "checksum is wrong";
+    QTest::newRow("another type") << "type"
+                                  << "another device type";
+    QTest::newRow("no configuration") << "empty"
+                                      << "no valid device configuration";
+}
+
+void tst_FleetCli::refusedBackupsSendNothing()
+{
+    QFETCH(QString, sKind);
+    QFETCH(QString, sText);
+    TestSite site;
+    QVERIFY(startSite(site, kPairSite));
+    const QString sSource = sKind == QLatin1String("foreign") ? "192.168.0.51"
+                            : sKind == QLatin1String("type")  ? "192.168.0.21"
+                                                              : "192.168.0.50";
+    QCOMPARE(cli({"backup", sSource}).iCode, 0);
+    const QString sBackup = filePath(QStringLiteral("backup/") + backups().value(0));
+    if (sKind == QLatin1String("damaged")) {
+        BackupFile backup = BackupFile::read(sBackup);
+        QVERIFY(backup.m_baBinary.size() > 40);
+        backup.m_baBinary[30] = char(backup.m_baBinary.at(30) ^ 0x01);
+        QFile::remove(sBackup);
+        QVERIFY(backup.save(sBackup).ok());
+    } else if (sKind == QLatin1String("empty")) {
+        writeFile(sBackup, "[SAVE]\nMODE=1\n");
+    }
+
+    const CliRun run = cli({"restore", sBackup, "192.168.0.50", "--yes"});
+    QVERIFY2(run.sOut.contains(QLatin1String("refused")) && run.sOut.contains(sText), qPrintable(run.sOut));
+    QVERIFY2(run.sErr.contains(QLatin1String("nothing was sent")), qPrintable(run.sErr));
+    QCOMPARE(run.iCode, 2);
+    QCOMPARE(written(site), QSet<QString>());
+}
+
+void tst_FleetCli::settingsOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("baConnect");   // the CONNECT group
+    QTest::addColumn<QByteArray>("baBehaviour"); // of 192.168.0.50
+    QTest::addColumn<QString>("sCommand");       // read or set
+    QTest::addColumn<int>("iCode");
+    QTest::addColumn<QString>("sResult");
+    QTest::addColumn<QString>("sComplaint");
+    QTest::addColumn<QString>("sBound"); // in --help, with the default standing in
+
+    QTest::newRow("ACK_TIMEOUT=-5, no acknowledgement")
+        << QByteArray("ACK_TIMEOUT=-5\nRECONNECT=100\n") << QByteArray(R"({"write": "silent"})") << "set" << 1
+        << " no answer "
+        << "CONNECT/ACK_TIMEOUT=-5 liegt außerhalb des gültigen Bereichs (100 bis 600000), verwendet wird 5000."
+        << "and (R + 1) x READ_TIMEOUT ms (here 17000 ms)";
+    QTest::newRow("READ_TIMEOUT=-1, no configuration")
+        << QByteArray("READ_TIMEOUT=-1\n") << QByteArray(R"({"config": "silent"})") << "read" << 1 << " no answer "
+        << "CONNECT/READ_TIMEOUT=-1 liegt außerhalb"
+        << "READ_TIMEOUT) ms (here 17180 ms)";
+    QTest::newRow("RECONNECT=-1") << QByteArray("RECONNECT=-1\nACK_TIMEOUT=2000\n") << QByteArray("{}") << "set" << 0
+                                  << " done "
+                                  << "CONNECT/RECONNECT=-1 liegt außerhalb"
+                                  << "(here 14000 ms)";
+    // Read as 0 before: every write "no answer", though the device stored it.
+    QTest::newRow("ACK_TIMEOUT not a number")
+        << QByteArray("ACK_TIMEOUT=abc\nRECONNECT=100\n") << QByteArray("{}") << "set" << 0 << " done "
+        << "CONNECT/ACK_TIMEOUT=abc liegt außerhalb"
+        << "(here 17000 ms)";
+    QTest::newRow("READ_TIMEOUT overflowing")
+        << QByteArray("READ_TIMEOUT=99999999999\n") << QByteArray("{}") << "read" << 0 << " done "
+        << "CONNECT/READ_TIMEOUT=99999999999 liegt außerhalb"
+        << "(here 17180 ms)";
+}
+
+void tst_FleetCli::settingsOutOfRange()
+{
+    QFETCH(QByteArray, baConnect);
+    QFETCH(QByteArray, baBehaviour);
+    QFETCH(QString, sCommand);
+    QFETCH(int, iCode);
+    QFETCH(QString, sResult);
+    QFETCH(QString, sComplaint);
+    QFETCH(QString, sBound);
+    writeFile(filePath(QStringLiteral("settings.ini")), "[APPLICATION]\nDEBUG=1\n[CONNECT]\n" + baConnect);
+    TestSite site;
+    QVERIFY(startSite(site,
+                      QByteArray(kPairSite).replace(R"("description": "Halle 3",)",
+                                                    R"("description": "Halle 3", "behaviour": )" + baBehaviour + ",")));
+    const QStringList lstArgs = sCommand == QLatin1String("set")
+                                    ? QStringList{"set", "192.168.0.50", "REMOTE_IP=192.168.0.77", "--yes"}
+                                    : QStringList{"read", "192.168.0.50"};
+    const CliRun run = cli(lstArgs);
+    QCOMPARE(run.iCode, iCode);
+    QVERIFY2((run.sOut + run.sErr).contains(sResult), qPrintable(run.sOut + run.sErr));
+    QCOMPARE(run.sErr.count(QStringLiteral("liegt außerhalb")), 1);
+    QVERIFY2(run.sErr.contains(QStringLiteral("settings.ini: ") + sComplaint), qPrintable(run.sErr));
+    QCOMPARE(logText().count(QLatin1String(">>ERR: settings.ini: ")), 1);
+    const CliRun help = cli({"--help"});
+    QVERIFY2(help.sOut.contains(QLatin1String("Time bound")) && help.sOut.contains(sBound), qPrintable(help.sOut));
+}
+
+void tst_FleetCli::englishHasNoGerman()
+{
+    // Every failure outcome, and the notes of a done one, in English; the descriptions are English too.
+    writeFile(filePath(QStringLiteral("settings.ini")),
+              "[SEARCH]\nPING_PERIOD=0\n[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=100\n"
+              "MAX_RECONNECT=3\n");
+    TestSite site;
+    QVERIFY(startSite(site, R"({"defaults": {"mask": "255.255.255.0", "remoteIp": "192.168.0.10"}, "devices": [
+        {"type": "WXF", "ip": "192.168.0.60", "hw": "2", "sw": "1.05", "description": "Silent",
+         "behaviour": {"config": "silent"}},
+        {"type": "WXF", "ip": "192.168.0.61", "hw": "2", "sw": "1.05", "description": "Damaged",
+         "behaviour": {"config": "wrongChecksum"}},
+        {"type": "WXF", "ip": "192.168.0.62", "hw": "2", "sw": "1.05", "description": "No ack",
+         "mac": "00:1A:2B:00:00:62", "behaviour": {"write": "silent"}},
+        {"type": "WXF", "ip": "192.168.0.63", "hw": "2", "sw": "1.05", "description": "Refusing",
+         "mac": "00:1A:2B:00:00:63", "behaviour": {"write": "refuse"}},
+        {"type": "WXF", "ip": "192.168.0.64", "hw": "2", "sw": "1.05", "description": "New firmware",
+         "behaviour": {"firmwareAfterWrite": "393939"}},
+        {"type": "WXF", "ip": "192.168.0.65", "hw": "2", "sw": "1.05", "description": "Slow",
+         "behaviour": {"configDelayMs": 800}},
+        {"type": "WXF", "ip": "192.168.0.66", "hw": "2", "sw": "1.05", "description": "Slow mover",
+         "behaviour": {"configDelayMs": 800}},
+        {"type": "BRV", "ip": "192.168.0.23", "hw": "1", "sw": "020100MD", "description": "Locked", "readOnly": true},
+        {"type": "ZIZ", "ip": "192.168.0.31", "hw": "1", "sw": "2.00", "description": "Desk", "deviceAddress": 3},
+        {"type": "WXF", "ip": "192.168.0.199", "hw": "2", "sw": "1.05", "description": "Factory",
+         "behaviour": {"defaultIpSwitch": true}}]})"));
+    const QString sKestrel = filePath(QStringLiteral("kestrel.cfg"));
+    QCOMPARE(cli({"read", "192.168.0.31", "--out", sKestrel, "--lang", "en"}).iCode, 0);
+    const QString sPartial = filePath(QStringLiteral("partial.cfg"));
+    QCOMPARE(cli({"read", "192.168.0.64", "--out", sPartial, "--lang", "en"}).iCode, 0);
+    {
+        QSettings file(sPartial, QSettings::IniFormat);
+        file.remove(QStringLiteral("CONFIG"));
+        file.setValue(QStringLiteral("CONFIG/REMOTE_PORT"), QStringLiteral("80"));
+    }
+    QCOMPARE(cli({"backup", "192.168.0.62", "--lang", "en"}).iCode, 0);
+    const QString sBackup = filePath(QStringLiteral("backup/") + backups().value(0));
+
+    const QList<QStringList> lstRuns{
+        {"read", "192.168.0.60", "192.168.0.61", "192.168.0.70", "--timeout", "200"},
+        {"set", "192.168.0.62", "192.168.0.63", "192.168.0.64", "192.168.0.65", "192.168.0.23", "192.168.0.31",
+         "DESCRIPTION=New", "--yes"},
+        {"set", "192.168.0.66", "LOCAL_IP=192.168.0.80", "--yes"},
+        {"set", "192.168.0.199", "LOCAL_IP=192.168.0.81", "--yes"},
+        {"set", "192.168.0.62", "REMOTE_IP=1.2.3", "LOCAL_PORT=80", "LOCAL_IP=192.168.0.199", "--yes"},
+        {"apply", sKestrel, "192.168.0.62", "--yes"},
+        {"apply", sPartial, "192.168.0.64", "--yes"},
+        {"restore", sBackup, "192.168.0.63", "--yes"},
+    };
+    const QRegularExpression german(QStringLiteral(
+        "[äöüÄÖÜß]|\\b(Gerät|Geräte|Gerätes|Fehler|nicht|wird|wurde|Bitte|Sie|ist|und|der|die|das|Die|Das|Der|"
+        "Konfiguration|Konfigurationsdatei|Datei|Verbindung|abgebrochen|abgelehnt|Zeit|Vorher|Jetzt|Hinweis|"
+        "Adresse|bereits|ungültig|geändert|folgendes|vorgegebenen|Firmwareversion|schreibgeschützt)\\b"));
+    QStringList lstOutcomes;
+    QStringList lstGerman; // every line with a German word, of every run
+    for (const QStringList& lstArgs : lstRuns) {
+        const CliRun run = cli(lstArgs + QStringList{"--lang", "en"});
+        QVERIFY2(run.iCode >= 0, qPrintable(lstArgs.join(' ')));
+        const QString sAll = run.sOut + run.sErr;
+        for (const QString& sLine : sAll.split(QLatin1Char('\n'))) {
+            if (german.match(sLine).hasMatch())
+                lstGerman << lstArgs.value(0) + QStringLiteral(": ") + sLine;
+        }
+        lstOutcomes << sAll;
+    }
+    QVERIFY2(lstGerman.isEmpty(), qPrintable(lstGerman.join(QLatin1Char('\n'))));
+    // The runs met what they were meant to.
+    const QString sAll = lstOutcomes.join(QLatin1Char('\n'));
+    for (const char* pText :
+         {"no answer", "refused", "failed", "Firmware version changed", "Device does not reply within specified time",
+          "is out of range", "dip-switch", "press both buttons"})
+        QVERIFY2(sAll.contains(QLatin1String(pText)), pText);
 }
 
 QTEST_MAIN(tst_FleetCli)

@@ -73,7 +73,7 @@ private slots:
     void initialWidgets();
     void settingsSwitchWidgets();
     void writeBackOnClose();
-    void unparsedValuesAreUsedUnchecked();
+    void valuesOutOfRangeTakeTheirDefault();
     void hexSwitchIsWrittenAtOnce();
     void secondCopyOnBusyPort();
 
@@ -231,20 +231,25 @@ void tst_LorimetWindow::writeBackOnClose()
     QVERIFY2(!sContent.contains(QLatin1String("PASS")), "the credential is written only when it verifies");
 }
 
-void tst_LorimetWindow::unparsedValuesAreUsedUnchecked()
+void tst_LorimetWindow::valuesOutOfRangeTakeTheirDefault()
 {
-    // Keys in another case are the same keys; what does not parse reads 0 or true.
-    auto pWindow = newWindow("[search]\ntimeout=abc\nping_active=no\nmin_val=7\n");
-    // The search timer is the first of the window's own timers; abc makes it 0 ms, so the
-    // search is over at once.
+    // Keys in another case are the same keys; a number that does not parse takes its default, a
+    // boolean that does not read false counts as true.
+    auto pWindow = newWindow("[APPLICATION]\nDEBUG=1\n[search]\ntimeout=abc\nping_active=no\nmin_val=7\n"
+                             "[CONNECT]\nACK_TIMEOUT=-5\n");
+    // The search timer is the first of the window's own timers: a tenth of the default 250 ms.
     auto* pTimer = pWindow->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly).value(0);
     QVERIFY(pTimer);
-    QCOMPARE(pTimer->interval(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!pTimer->isActive(), 200);
-    QVERIFY(!pWindow->findChild<QProgressBar*>(QStringLiteral("pbSearchStatus"))->isVisibleTo(pWindow.get()));
+    QCOMPARE(pTimer->interval(), 25);
+    const QString sLog = logText();
+    QCOMPARE(sLog.count(QLatin1String(">>ERR: settings.ini: SEARCH/TIMEOUT=abc is out of range (10 to 60000), "
+                                      "using 250.")),
+             1);
+    QCOMPARE(sLog.count(QLatin1String(">>ERR: settings.ini: CONNECT/ACK_TIMEOUT=-5 is out of range")), 1);
     QVERIFY(pWindow->close());
     const QString sContent = QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini"))));
-    QVERIFY2(sContent.contains(QLatin1String("timeout=0\n")), qPrintable(sContent));
+    QVERIFY2(sContent.contains(QLatin1String("timeout=250\n")), qPrintable(sContent));
+    QVERIFY2(sContent.contains(QLatin1String("ACK_TIMEOUT=5000\n")), qPrintable(sContent));
     QVERIFY2(sContent.contains(QLatin1String("ping_active=true\n")), qPrintable(sContent));
     QVERIFY2(sContent.contains(QLatin1String("min_val=7\n")), qPrintable(sContent));
     QVERIFY2(sContent.contains(QLatin1String("MAX_VAL=254\n")), qPrintable(sContent));

@@ -600,6 +600,7 @@ void backupFileRoad(Device& device, const QByteArray& baFile, bool bStamp)
     case RestoreCheck::Verdict::NoConfiguration:
     case RestoreCheck::Verdict::LengthDiffers:
     case RestoreCheck::Verdict::BadChecksum:
+    case RestoreCheck::Verdict::ForeignMac:
         return;
     case RestoreCheck::Verdict::Restore:
         break;
