@@ -242,6 +242,13 @@ void tst_FleetLossy::lossyFleet()
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(run.iCode == 0 || run.iCode == 1, qPrintable(run.sErr));
+    // Within the bound --help states for these settings (3 retries, 8 passes, --timeout 500):
+    // the search, then two rounds of 20 devices, each a read and a write; a few seconds more for
+    // the program's start and end on a busy machine.
+    const qint64 iReadBoundMs = 4 * (295 + 500 + 700);
+    const qint64 iWriteBoundMs = 1000 + qMax(100 * 21, 4 * 700);
+    const qint64 iBoundMs = 8 * 1000 + 500 + 2 * (iReadBoundMs + iWriteBoundMs);
+    QVERIFY2(run.iMs < iBoundMs + 5000, qPrintable(QString::number(run.iMs)));
     const QMap<QString, QString> mapResults = results(run.sOut);
     // Every device the search found ends with one of the summary's outcomes.
     const int iFound = mapResults.size();
