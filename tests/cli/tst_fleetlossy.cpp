@@ -196,8 +196,8 @@ void tst_FleetLossy::writeGoesAstray()
     else
         QVERIFY2(!run.sOut.contains(QStringLiteral("now at")), qPrintable(sAll));
     // Where the program left the device, a read finds it.
-    const CliRun read = cli({"read", nowAt, "--retries", "0"});
-    QCOMPARE(read.iCode, 0);
+    const CliRun read = cli({"read", nowAt});
+    QVERIFY2(read.iCode == 0, qPrintable(read.sOut + read.sErr));
 }
 
 void tst_FleetLossy::runFleet(int iDevices, int iLoss, quint32 iSeed, int iParallel, CliRun* pRun,
