@@ -34,33 +34,40 @@ bool FleetOptions::fail(const QString& sError)
     return false;
 }
 
-qint64 FleetOptions::readBoundMs(const DeviceSession::Timing& timing)
+qint64 FleetOptions::readBoundMs(const DeviceSession::Timing& timing, int iRetries)
 {
-    return SearchChain::kSecondRequestDelayMs + qint64(timing.iIdentifyMs) + timing.iReadTimeoutMs;
+    return (qint64(iRetries) + 1) *
+           (SearchChain::kSecondRequestDelayMs + qint64(timing.iIdentifyMs) + timing.iReadTimeoutMs);
 }
 
-qint64 FleetOptions::writeBoundMs(const DeviceSession::Timing& timing)
+qint64 FleetOptions::writeBoundMs(const DeviceSession::Timing& timing, int iRetries)
 {
-    // The acknowledgement, then one tick more than the attempts: the last one declares the failure.
-    return qint64(timing.iAckTimeoutMs) + qint64(timing.iReconnectMs) * (qint64(timing.iMaxReconnect) + 1);
+    // The acknowledgement, then one tick more than the attempts (the last one declares the
+    // failure) or, without acknowledgement, the tries of the read-back.
+    return qint64(timing.iAckTimeoutMs) + qMax(qint64(timing.iReconnectMs) * (qint64(timing.iMaxReconnect) + 1),
+                                               (qint64(iRetries) + 1) * timing.iReadTimeoutMs);
 }
 
-QString FleetOptions::usage(const DeviceSession::Timing& timing)
+QString FleetOptions::usage(const DeviceSession::Timing& timing) const
 {
     return usage() +
            QStringLiteral(
                "\n"
-               "Time bound: every device ends in one of the outcomes done, unchanged, refused, no answer or failed.\n"
-               "  its read within %1 + --timeout + READ_TIMEOUT ms (here %2 ms),\n"
-               "  then its write or restore within ACK_TIMEOUT + RECONNECT x (MAX_RECONNECT + 1) ms (here %3 ms);\n"
-               "  the search within %4 + %5 per address asked directly + --timeout ms;\n"
+               "Time bound: every device ends in one of the outcomes done, done (acknowledgement lost), unchanged,\n"
+               "refused, no answer or failed; R is --retries (here %6), P --passes (here %7).\n"
+               "  its read within (R + 1) x (%1 + --timeout + READ_TIMEOUT) ms (here %2 ms),\n"
+               "  then its write or restore within ACK_TIMEOUT + the longer of RECONNECT x (MAX_RECONNECT + 1)\n"
+               "  and (R + 1) x READ_TIMEOUT ms (here %3 ms);\n"
+               "  the search within P x %4 + %5 per address asked directly + --timeout ms;\n"
                "  N devices within N / --parallel (rounded up) times the read and the write.\n"
                "  The CONNECT values are those of settings.ini in --folder; out of range, their defaults.\n")
                .arg(SearchChain::kSecondRequestDelayMs)
-               .arg(readBoundMs(timing))
-               .arg(writeBoundMs(timing))
+               .arg(readBoundMs(timing, m_iRetries))
+               .arg(writeBoundMs(timing, m_iRetries))
                .arg(DeviceSearch::kSecondPassDelayMs)
-               .arg(SearchChain::kSecondRequestDelayMs + SearchChain::kNextAddressDelayMs);
+               .arg(SearchChain::kSecondRequestDelayMs + SearchChain::kNextAddressDelayMs)
+               .arg(m_iRetries)
+               .arg(m_iPasses);
 }
 
 QString FleetOptions::usage()
@@ -80,6 +87,9 @@ QString FleetOptions::usage()
         "  --parallel N     devices worked on at the same time (default 8)\n"
         "  --folder DIR     where settings.ini, logs/ and backup/ are (default: the working directory)\n"
         "  --timeout MS     wait for answers after the last search or identification request (default 1000)\n"
+        "  --passes N       search passes until two in a row find no new device, at most N (default 8)\n"
+        "  --retries N      identification and configuration requests asked again up to N times (default 3);\n"
+        "                   a write is sent once, and without acknowledgement read back before it is judged\n"
         "\n"
         "Exit code: 0 all done (or unchanged), 1 a device refused, did not answer or failed,\n"
         "  2 bad input, nothing sent: bad usage, a value of set or apply that fails its rule, a .cfg with no\n"
@@ -93,6 +103,8 @@ bool FleetOptions::parse(const QStringList& lstArgs)
     QStringList lstPositional;
     QString sTimeout;
     QString sParallel;
+    QString sPasses;
+    QString sRetries;
     QString sIps;
     const QMap<QString, ValueOption> mapValueOptions{
         {QStringLiteral("--timeout"), {&sTimeout, {}}},
@@ -104,6 +116,8 @@ bool FleetOptions::parse(const QStringList& lstArgs)
         {QStringLiteral("--comment"), {&m_sComment, {Command::Backup}}},
         {QStringLiteral("--type"), {&m_sType, {}}},
         {QStringLiteral("--parallel"), {&sParallel, {}}},
+        {QStringLiteral("--passes"), {&sPasses, {}}},
+        {QStringLiteral("--retries"), {&sRetries, {}}},
         {QStringLiteral("--folder"), {&m_sFolder, {}}},
     };
     QStringList lstIps;
@@ -189,6 +203,18 @@ bool FleetOptions::parse(const QStringList& lstArgs)
         m_iParallel = sParallel.toInt(&bOk);
         if (!bOk || m_iParallel < 1 || m_iParallel > 256)
             return fail(QStringLiteral("--parallel takes a number from 1 to 256"));
+    }
+    if (!sPasses.isEmpty()) {
+        bool bOk = false;
+        m_iPasses = sPasses.toInt(&bOk);
+        if (!bOk || m_iPasses < 1 || m_iPasses > 64)
+            return fail(QStringLiteral("--passes takes a number from 1 to 64"));
+    }
+    if (!sRetries.isEmpty()) {
+        bool bOk = false;
+        m_iRetries = sRetries.toInt(&bOk);
+        if (!bOk || m_iRetries < 0 || m_iRetries > 20)
+            return fail(QStringLiteral("--retries takes a number from 0 to 20"));
     }
     const QStringList lstFormats =
         m_command == Command::Search

@@ -151,6 +151,7 @@ void FleetRunner::startSearch(const std::function<void()>& next)
     }
     options.bLimited = m_options.m_bLimited || m_settings.bLimitedBroadcasts;
     options.iSettleMs = m_options.m_iTimeoutMs;
+    options.iMaxPasses = m_options.m_iPasses;
     auto* pSearch = new DeviceSearch(m_pLink, options, this);
     connect(pSearch, &DeviceSearch::finished, this, next);
     m_err << "Searching";
@@ -188,6 +189,10 @@ void FleetRunner::fetchTargets(const QStringList& lstIps)
     for (const QString& sIp : lstIps) {
         FleetTarget target;
         target.m_pSession = new DeviceSession(m_pLink, sIp, m_timing, this);
+        DeviceSession::Options options;
+        options.iRetries = m_options.m_iRetries;
+        options.bReadBackLostAck = true;
+        target.m_pSession->setOptions(options);
         lstIndexes << m_lstTargets.size();
         m_lstTargets << target;
     }
@@ -250,8 +255,8 @@ void FleetRunner::printSummary(QTextStream& stream)
     }
     stream << "\n" << FleetOutput::resultsTable(lstRows);
     QStringList lstCounts;
-    for (const Result result :
-         {Result::Done, Result::WouldChange, Result::Unchanged, Result::Refused, Result::NoAnswer, Result::Failed}) {
+    for (const Result result : {Result::Done, Result::DoneAckLost, Result::WouldChange, Result::Unchanged,
+                                Result::Refused, Result::NoAnswer, Result::Failed}) {
         if (mapCounts.value(result) > 0 || result == Result::Done)
             lstCounts << QStringLiteral("%1 %2").arg(mapCounts.value(result)).arg(FleetTarget::resultName(result));
     }

@@ -9,6 +9,8 @@ QString FleetTarget::resultName(Result result)
         return DeviceSession::outcomeText(DeviceSession::Outcome::Pending);
     case Result::Done:
         return DeviceSession::outcomeText(DeviceSession::Outcome::Done);
+    case Result::DoneAckLost:
+        return DeviceSession::outcomeText(DeviceSession::Outcome::DoneAckLost);
     case Result::WouldChange:
         return QStringLiteral("would change");
     case Result::Unchanged:
@@ -30,6 +32,8 @@ FleetTarget::Result FleetTarget::fromOutcome(DeviceSession::Outcome outcome)
         return Result::Pending;
     case DeviceSession::Outcome::Done:
         return Result::Done;
+    case DeviceSession::Outcome::DoneAckLost:
+        return Result::DoneAckLost;
     case DeviceSession::Outcome::Unchanged:
         return Result::Unchanged;
     case DeviceSession::Outcome::Refused:

@@ -15,6 +15,7 @@ public:
     {
         Pending, // the command still works on the device
         Done,
+        DoneAckLost, // no acknowledgement, but the device holds exactly what was sent
         WouldChange, // a dry run's change
         Unchanged,
         Refused,
@@ -24,10 +25,11 @@ public:
 
     static QString resultName(Result result);
     static Result fromOutcome(DeviceSession::Outcome outcome);
-    // Done, unchanged and a dry run's change: nothing went wrong.
+    // Done (of either kind), unchanged and a dry run's change: nothing went wrong.
     static bool isSuccess(Result result)
     {
-        return result == Result::Done || result == Result::Unchanged || result == Result::WouldChange;
+        return result == Result::Done || result == Result::DoneAckLost || result == Result::Unchanged ||
+               result == Result::WouldChange;
     }
 
     // The session's outcome and message, once it has ended.

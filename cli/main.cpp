@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
         const QString sHelpFolder = options.m_sFolder.isEmpty() ? QDir::currentPath() : options.m_sFolder;
         const SettingsTable::Values settings =
             SettingsTable::read(AppSettings(QDir(sHelpFolder).filePath(QStringLiteral("settings.ini"))));
-        out << FleetOptions::usage(FleetRunner::timing(settings, options));
+        out << options.usage(FleetRunner::timing(settings, options));
         return static_cast<int>(FleetRunner::ExitCode::AllDone);
     }
 

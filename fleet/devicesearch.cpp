@@ -37,13 +37,16 @@ void DeviceSearch::start()
 {
     const int iRun = ++m_iRun;
     m_iPass = 0;
+    m_iQuietPasses = 0;
+    m_iFoundBefore = m_pLink->addresses().size();
+    m_bPassesDone = false;
     m_bFinished = false;
     if (m_options.bBroadcast) {
         GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
                             .arg(QLatin1String(Protocol::kBroadcastAddress), QString::number(Protocol::kPort)));
         broadcastPass(iRun);
     } else {
-        m_iPass = 2;
+        m_bPassesDone = true;
     }
     m_bChainDone = false;
     if (!m_chain.isRunning())
@@ -68,13 +71,36 @@ void DeviceSearch::broadcastPass(int iRun)
 {
     if (iRun != m_iRun)
         return;
-    m_pLink->broadcast(m_iPass == 0 ? Protocol::identificationRequest() : Protocol::identificationRequestBroadcast(),
+    m_pLink->broadcast(m_iPass % 2 == 0 ? Protocol::identificationRequest()
+                                        : Protocol::identificationRequestBroadcast(),
                        m_options.bLimited);
     ++m_iPass;
-    if (m_iPass == 1)
+    if (m_options.iMaxPasses > 0) {
+        QTimer::singleShot(kSecondPassDelayMs, this, [this, iRun]() { afterPass(iRun); });
+        return;
+    }
+    if (m_iPass == 1) {
         QTimer::singleShot(kSecondPassDelayMs, this, [this, iRun]() { broadcastPass(iRun); });
-    else
-        checkDone();
+        return;
+    }
+    m_bPassesDone = true;
+    checkDone();
+}
+
+void DeviceSearch::afterPass(int iRun)
+{
+    if (iRun != m_iRun)
+        return;
+    const int iFound = m_pLink->addresses().size();
+    m_iQuietPasses = iFound > m_iFoundBefore ? 0 : m_iQuietPasses + 1;
+    m_iFoundBefore = iFound;
+    if (m_iQuietPasses < 2 && m_iPass < m_options.iMaxPasses) {
+        broadcastPass(iRun);
+        return;
+    }
+    GlobalData::log(QStringLiteral(">>INFO: search ended after %1 broadcast passes").arg(m_iPass));
+    m_bPassesDone = true;
+    checkDone();
 }
 
 void DeviceSearch::nextDirect()
@@ -97,7 +123,7 @@ void DeviceSearch::nextDirect()
 
 void DeviceSearch::checkDone()
 {
-    if (m_iPass < 2 || !m_bChainDone || m_bFinished)
+    if (!m_bPassesDone || !m_bChainDone || m_bFinished)
         return;
     const int iRun = m_iRun;
     QTimer::singleShot(m_options.iSettleMs, this, [this, iRun]() {

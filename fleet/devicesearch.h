@@ -29,6 +29,9 @@ public:
         // From 0 on: progress() every iProgressMs in kProgressSteps steps from the start, then
         // answerTimeOver() one step later, whatever the requests still to go.
         int iProgressMs = -1;
+        // 0: the window's two passes. Otherwise passes a second apart until two in a row bring
+        // no new device, at most this many: on a lossy network a device misses a pass now and then.
+        int iMaxPasses = 0;
     };
 
     DeviceSearch(DeviceLink* pLink, const Options& options, QObject* pParent = nullptr);
@@ -54,6 +57,7 @@ signals:
 
 private:
     void broadcastPass(int iRun);
+    void afterPass(int iRun);
     void nextDirect();
     void checkDone();
     void progressStep();
@@ -65,6 +69,9 @@ private:
     int m_iRun = 0; // which start() a pending step belongs to
     int m_iPass = 0;
     int m_iProgress = 0;
+    int m_iQuietPasses = 0;
+    int m_iFoundBefore = 0;
+    bool m_bPassesDone = false;
     bool m_bChainDone = false;
     bool m_bFinished = false;
 };

@@ -83,6 +83,8 @@ QString DeviceSession::outcomeText(Outcome outcome)
         return QStringLiteral("pending");
     case Outcome::Done:
         return QStringLiteral("done");
+    case Outcome::DoneAckLost:
+        return QStringLiteral("done (acknowledgement lost)");
     case Outcome::Unchanged:
         return QStringLiteral("unchanged");
     case Outcome::Refused:
@@ -111,6 +113,7 @@ void DeviceSession::fetch()
     setStage(Stage::Identifying);
     connect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
     m_iIdentifyStep = 0;
+    m_iRetry = 0;
     identifyNext();
 }
 
@@ -152,6 +155,8 @@ void DeviceSession::attachHandler()
 
 void DeviceSession::requestConfig()
 {
+    if (m_stage != Stage::Reading)
+        m_iRetry = 0;
     GlobalData::log(
         QStringLiteral(">>SEND: Requesting config from device %1:%2...").arg(m_sIp, QString::number(Protocol::kPort)));
     startTimeOut(m_timing.iReadTimeoutMs);
@@ -181,6 +186,11 @@ void DeviceSession::onNewConfig(const QString& sIp, bool bChecksumOk)
         m_pHandler->m_mapValuesRead = m_pHandler->m_mapValues;
         setStage(Stage::Idle);
         emit finished();
+        return;
+    }
+    if (m_stage == Stage::ReadingBack) {
+        if (bChecksumOk)
+            onReadBack();
         return;
     }
     if (m_stage == Stage::Reconnecting) {
@@ -261,6 +271,7 @@ void DeviceSession::startTransfer(const QString& sWhat)
     DeviceLink::logSent(sWhat, pHandler->m_baConfig, m_sIp);
     m_bIpChanged = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp)) != m_sIp;
     m_iChecksum = pHandler->calcChecksum();
+    m_baSent = pHandler->m_baConfig;
     startTimeOut(m_timing.iAckTimeoutMs);
     setStage(Stage::Transferring);
 }
@@ -338,25 +349,35 @@ DeviceSession::Confirmation DeviceSession::confirmation(const ProtoHandlerBase& 
     return confirmation;
 }
 
+QString DeviceSession::doneNote(const QString& sNote) const
+{
+    QString sText = sNote;
+    const QString sHint = confirmationHint(*m_pHandler);
+    if (!sHint.isEmpty())
+        sText += QLatin1Char(' ') + sHint;
+    return sText.trimmed();
+}
+
+void DeviceSession::adoptWrittenDescription()
+{
+    // The device now carries the description written: whoever names the device names that one.
+    ProtoHandlerBase* pHandler = m_pHandler;
+    const QString sDescription = pHandler->m_mapValuesRead.value(QLatin1String(Protocol::Key::Description));
+    pHandler->m_sDescription = sDescription;
+    if (pHandler->m_mapInfo.contains(QLatin1String(Protocol::InfoKey::Description)))
+        pHandler->m_mapInfo.insert(QLatin1String(Protocol::InfoKey::Description), sDescription);
+}
+
 void DeviceSession::confirm()
 {
     ProtoHandlerBase* pHandler = m_pHandler;
     m_readBack = DeviceSession::confirmation(*pHandler, m_iChecksum);
     const Confirmation& confirmation = m_readBack;
     switch (confirmation.verdict) {
-    case Confirmation::Confirmed: {
-        // The device now carries the description written: whoever names the device names that one.
-        const QString sDescription = pHandler->m_mapValuesRead.value(QLatin1String(Protocol::Key::Description));
-        pHandler->m_sDescription = sDescription;
-        if (pHandler->m_mapInfo.contains(QLatin1String(Protocol::InfoKey::Description)))
-            pHandler->m_mapInfo.insert(QLatin1String(Protocol::InfoKey::Description), sDescription);
-        QString sNote = m_sMessage;
-        const QString sHint = confirmationHint(*pHandler);
-        if (!sHint.isEmpty())
-            sNote += QLatin1Char(' ') + sHint;
-        finish(Outcome::Done, sNote.trimmed());
+    case Confirmation::Confirmed:
+        adoptWrittenDescription();
+        finish(Outcome::Done, doneNote(m_sMessage));
         return;
-    }
     case Confirmation::FirmwareChanged:
         GlobalData::log(QStringLiteral(">>INFO: firmware version was changed"));
         finish(Outcome::Failed,
@@ -383,10 +404,23 @@ void DeviceSession::onTimeout()
             identifyNext();
             return;
         }
+        if (m_iRetry < m_options.iRetries) {
+            ++m_iRetry;
+            m_iIdentifyStep = 0;
+            identifyNext();
+            return;
+        }
         disconnect(m_pLink, &DeviceLink::deviceFound, this, &DeviceSession::onDeviceFound);
         finish(Outcome::NoAnswer, QStringLiteral("no identification reply"));
         return;
     case Stage::Reading:
+        if (m_iRetry < m_options.iRetries) {
+            ++m_iRetry;
+            GlobalData::log(QStringLiteral(">>INFO: no configuration from %1, asking again (%2 of %3)...")
+                                .arg(m_sIp, QString::number(m_iRetry), QString::number(m_options.iRetries)));
+            requestConfig();
+            return;
+        }
         GlobalData::log(QStringLiteral(">>ERR: device config request timeout occoured!"));
         finish(Outcome::NoAnswer,
                QCoreApplication::translate("Lorimet",
@@ -396,15 +430,81 @@ void DeviceSession::onTimeout()
         return;
     case Stage::Transferring:
         GlobalData::log(QStringLiteral(">>ERR: device ACK timeout occoured!"));
+        if (m_options.bReadBackLostAck) {
+            startReadBack();
+            return;
+        }
         m_pHandler->restoreConfig();
         finish(Outcome::NoAnswer,
                QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
                                                       "Die Übertragung wird abgebrochen!"));
         return;
+    case Stage::ReadingBack:
+        if (m_iRetry < m_options.iRetries) {
+            ++m_iRetry;
+            startTimeOut(m_timing.iReadTimeoutMs);
+            m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+            return;
+        }
+        m_pHandler->restoreConfig();
+        endReadBack(Outcome::NoAnswer, QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
+                                                  "Die Übertragung wird abgebrochen!"));
+        return;
     case Stage::Idle:
     case Stage::Reconnecting:
         return;
     }
+}
+
+void DeviceSession::startReadBack()
+{
+    // The write itself is never sent again: only what the device now holds is asked for. A device
+    // that stored a new address answers there, one that did not still at the old one.
+    setStage(Stage::ReadingBack);
+    m_iRetry = 0;
+    m_sIpBeforeReadBack = m_sIp;
+    const QString sNew = m_pHandler->m_mapValues.value(QLatin1String(Protocol::Key::LocalIp));
+    if (m_bIpChanged && m_sIp != QLatin1String(Protocol::kDefaultAddress) && !sNew.isEmpty()) {
+        m_pLink->moveDevice(m_sIp, sNew);
+        m_sIp = sNew;
+    }
+    GlobalData::log(QStringLiteral(">>INFO: no acknowledgement from %1; reading the configuration back...").arg(m_sIp));
+    startTimeOut(m_timing.iReadTimeoutMs);
+    m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+}
+
+void DeviceSession::onReadBack()
+{
+    // Only the very datagram sent counts: the write may have been refused, lost or overtaken.
+    if (m_pHandler->m_baConfig == m_baSent) {
+        GlobalData::log(
+            QStringLiteral(">>INFO: %1 holds the configuration sent; its acknowledgement was lost").arg(m_sIp));
+        adoptWrittenDescription();
+        const QString sDipNote =
+            m_bIpChanged && m_sIp == QLatin1String(Protocol::kDefaultAddress) ? defaultIpNote() : QString();
+        finish(Outcome::DoneAckLost, doneNote(sDipNote));
+        return;
+    }
+    // A late answer to an earlier request may still bring the old configuration: ask again while
+    // tries are left. Then the handler holds what the device really keeps.
+    if (m_iRetry < m_options.iRetries) {
+        ++m_iRetry;
+        startTimeOut(m_timing.iReadTimeoutMs);
+        m_pHandler->requestConfig(m_pLink->socket(), m_sIp);
+        return;
+    }
+    GlobalData::log(QStringLiteral(">>ERR: %1 does not hold the configuration sent").arg(m_sIp));
+    endReadBack(Outcome::NoAnswer, QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
+                                              "Die Übertragung wird abgebrochen!"));
+}
+
+void DeviceSession::endReadBack(Outcome outcome, const QString& sMessage)
+{
+    if (m_sIp != m_sIpBeforeReadBack) {
+        m_pLink->moveDevice(m_sIp, m_sIpBeforeReadBack);
+        m_sIp = m_sIpBeforeReadBack;
+    }
+    finish(outcome, sMessage);
 }
 
 void DeviceSession::finish(Outcome outcome, const QString& sMessage)

@@ -24,6 +24,7 @@ public:
     {
         Pending,
         Done,
+        DoneAckLost, // no acknowledgement, but the configuration read back is exactly the one sent
         Unchanged,
         Refused,
         NoAnswer,
@@ -36,7 +37,8 @@ public:
         Identifying,
         Reading,
         Transferring,
-        Reconnecting
+        Reconnecting,
+        ReadingBack // a write without acknowledgement, judged by what the device now holds
     };
 
     struct Timing
@@ -48,8 +50,16 @@ public:
         int iMaxReconnect = 15;
     };
 
+    // What the command line adds for a lossy network; the window keeps one request each.
+    struct Options
+    {
+        int iRetries = 0;              // identification and configuration requests asked again, at most
+        bool bReadBackLostAck = false; // a write without acknowledgement is judged by reading it back
+    };
+
     DeviceSession(DeviceLink* pLink, const QString& sIp, const Timing& timing, QObject* pParent = nullptr);
     ~DeviceSession() override;
+    void setOptions(const Options& options) { m_options = options; }
 
     // Identification (when needed) and the configuration read; finished() follows, with
     // Pending as outcome when the configuration is there.
@@ -124,6 +134,11 @@ private:
     void onReconnectTick();
     void startTransfer(const QString& sWhat);
     void confirm();
+    QString doneNote(const QString& sNote) const;
+    void adoptWrittenDescription();
+    void startReadBack();
+    void onReadBack();
+    void endReadBack(Outcome outcome, const QString& sMessage);
     void finish(Outcome outcome, const QString& sMessage = QString());
 
     DeviceLink* m_pLink;
@@ -131,6 +146,7 @@ private:
     QString m_sIp;
     QString m_sRequestedIp;
     Timing m_timing;
+    Options m_options;
     Stage m_stage = Stage::Idle;
     Outcome m_outcome = Outcome::Pending;
     QString m_sMessage;
@@ -139,6 +155,9 @@ private:
     QTimer* m_pReconnectTimer;
     int m_iIdentifyStep = 0;
     int m_iReconnectAttempts = 0;
+    int m_iRetry = 0; // tries of the current request after the first
+    QByteArray m_baSent;
+    QString m_sIpBeforeReadBack;
     int m_iChecksum = 0;
     bool m_bIpChanged = false;
     Confirmation m_readBack;

@@ -66,6 +66,7 @@ void Lorimet::onSessionStage(DeviceSession::Stage stage)
         return;
     case DeviceSession::Stage::Idle:
     case DeviceSession::Stage::Identifying:
+    case DeviceSession::Stage::ReadingBack: // the window's sessions never read back a lost acknowledgement
         return;
     }
 }

@@ -56,8 +56,20 @@ int main(int argc, char* argv[])
     const QCommandLineOption recordOption(QStringLiteral("record"),
                                           QStringLiteral("Append one line per received datagram to this file."),
                                           QStringLiteral("file"));
+    const QCommandLineOption lossToOption(QStringLiteral("loss-to"),
+                                          QStringLiteral("Percentage of datagrams lost on the way to each device."),
+                                          QStringLiteral("percent"));
+    const QCommandLineOption lossFromOption(QStringLiteral("loss-from"),
+                                            QStringLiteral("Percentage of datagrams lost on the way from each device."),
+                                            QStringLiteral("percent"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Seed of the loss: the same seed loses the same datagrams."),
+                                        QStringLiteral("number"));
     parser.addOption(siteOption);
     parser.addOption(recordOption);
+    parser.addOption(lossToOption);
+    parser.addOption(lossFromOption);
+    parser.addOption(seedOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -73,8 +85,27 @@ int main(int argc, char* argv[])
 
     SimSite site;
     QString sError;
-    if (!site.load(parser.value(siteOption), &sError) ||
-        (parser.isSet(recordOption) && !site.openRecord(parser.value(recordOption), &sError)) || !site.start(&sError)) {
+    if (!site.load(parser.value(siteOption), &sError)) {
+        err << "lorimet-sim: " << sError << '\n';
+        return 1;
+    }
+    if ((parser.isSet(lossToOption) &&
+         !site.setLoss(QStringLiteral("lossToDevices"), parser.value(lossToOption), &sError)) ||
+        (parser.isSet(lossFromOption) &&
+         !site.setLoss(QStringLiteral("lossFromDevices"), parser.value(lossFromOption), &sError))) {
+        err << "lorimet-sim: " << sError << '\n';
+        return 2;
+    }
+    if (parser.isSet(seedOption)) {
+        bool bOk = false;
+        const uint iSeed = parser.value(seedOption).toUInt(&bOk);
+        if (!bOk) {
+            err << "lorimet-sim: --seed takes a number 0 .. 4294967295\n";
+            return 2;
+        }
+        site.setSeed(iSeed);
+    }
+    if ((parser.isSet(recordOption) && !site.openRecord(parser.value(recordOption), &sError)) || !site.start(&sError)) {
         err << "lorimet-sim: " << sError << '\n';
         return 1;
     }

@@ -14,7 +14,8 @@ namespace {
 const QHostAddress limitedBroadcast(QHostAddress::Broadcast);
 
 const QStringList lstConfigModes = {QStringLiteral("ok"), QStringLiteral("wrongChecksum"), QStringLiteral("silent")};
-const QStringList lstWriteModes = {QStringLiteral("ok"), QStringLiteral("refuse"), QStringLiteral("silent")};
+const QStringList lstWriteModes = {QStringLiteral("ok"), QStringLiteral("refuse"), QStringLiteral("silent"),
+                                   QStringLiteral("storeWithoutAck"), QStringLiteral("ackWithoutStore")};
 
 // A joystick datagram: byte 1 carries |x| in bits 4..6 and |y| in bits 0..2; bit 3 of byte 1 marks
 // a positive x, bit 5 of byte 0 a negative y. Byte 0 never looks like a button event.
@@ -81,6 +82,16 @@ bool SimDevice::setBehaviour(const QString& sKey, const QString& sValue, QString
         m_sConfigMode = sValue;
     } else if (sKey == QLatin1String("write") && lstWriteModes.contains(sValue)) {
         m_sWriteMode = sValue;
+    } else if (sKey == QLatin1String("ackDelayMs") && bNumber && iValue >= 0) {
+        m_iAckDelayMs = iValue;
+    } else if (sKey == QLatin1String("lossToDevices") || sKey == QLatin1String("lossFromDevices")) {
+        bool bPercent = false;
+        const double dPercent = sValue.toDouble(&bPercent);
+        if (!bPercent || dPercent < 0 || dPercent > 100) {
+            *pError = QStringLiteral("behaviour %1: a percentage 0 .. 100, not %2").arg(sKey, sValue);
+            return false;
+        }
+        (sKey == QLatin1String("lossToDevices") ? m_dLossToPercent : m_dLossFromPercent) = dPercent;
     } else if (sKey == QLatin1String("configDelayMs") && bNumber && iValue >= 0) {
         m_iConfigDelayMs = iValue;
     } else if (sKey == QLatin1String("identifyDelayMs") && bNumber && iValue >= 0) {
@@ -229,8 +240,27 @@ int SimDevice::spread() const
     return m_iReplySpreadMs > 0 ? QRandomGenerator::global()->bounded(m_iReplySpreadMs + 1) : 0;
 }
 
+void SimDevice::seedLoss(quint32 iSeed, quint32 iIndex)
+{
+    const quint32 aiTo[] = {iSeed, iIndex, 1};
+    const quint32 aiFrom[] = {iSeed, iIndex, 2};
+    m_lossTo = QRandomGenerator(aiTo, 3);
+    m_lossFrom = QRandomGenerator(aiFrom, 3);
+}
+
+bool SimDevice::lose(QRandomGenerator* pGenerator, double dPercent)
+{
+    // Drawn for every datagram, lost or not, so the sequence depends only on how many there were.
+    const double dDraw = pGenerator->generateDouble() * 100.0;
+    return dDraw < dPercent;
+}
+
 void SimDevice::send(const QByteArray& ba, const QHostAddress& to, quint16 iToPort, int iDelayMs)
 {
+    if (m_dLossFromPercent > 0 && lose(&m_lossFrom, m_dLossFromPercent)) {
+        m_pRecorder->event(QStringLiteral("lost-from"), m_sIp, ba);
+        return;
+    }
     if (iDelayMs <= 0) {
         if (m_pSocket)
             m_pSocket->writeDatagram(ba, to, iToPort);
@@ -266,6 +296,10 @@ QByteArray SimDevice::configReply() const
 
 void SimDevice::handle(const QByteArray& ba, const QHostAddress& sender, quint16 iSenderPort, bool bBroadcast)
 {
+    if (m_dLossToPercent > 0 && lose(&m_lossTo, m_dLossToPercent)) {
+        m_pRecorder->event(QStringLiteral("lost-to"), m_sIp, ba);
+        return;
+    }
     const int iZero = ba.indexOf('\0');
     const QByteArray baText = iZero < 0 ? ba : ba.left(iZero);
 
@@ -312,7 +346,11 @@ void SimDevice::receiveWrite(const QByteArray& ba, const QHostAddress& sender, q
     else if (!SimDatagram::checksumOk(ba))
         baRefusal = "(err)CHECKSUM";
     if (!baRefusal.isEmpty()) {
-        send(m_baAckPrefix + baRefusal, sender, iSenderPort, 0);
+        send(m_baAckPrefix + baRefusal, sender, iSenderPort, m_iAckDelayMs);
+        return;
+    }
+    if (m_sWriteMode == QLatin1String("ackWithoutStore")) {
+        send(m_baAckPrefix + "(ok)", sender, iSenderPort, m_iAckDelayMs);
         return;
     }
     const QString sOldIp = configuredIp();
@@ -321,11 +359,26 @@ void SimDevice::receiveWrite(const QByteArray& ba, const QHostAddress& sender, q
         m_baConfig.replace(SimDatagram::OffFirmware, m_baFirmwareAfterWrite.size(), m_baFirmwareAfterWrite);
         SimDatagram::setChecksum(&m_baConfig);
     }
-    // Acknowledged from the old address; the move follows.
-    send(m_baAckPrefix + "(ok)", sender, iSenderPort, 0);
+    m_pRecorder->event(QStringLiteral("stored"), m_sIp, m_baConfig);
     // With its default-address switch on, the device stays where it is whatever address it stores.
-    if (configuredIp() != sOldIp && !m_bDefaultIpSwitch)
-        emit moveRequested(sOldIp);
+    const bool bMove = configuredIp() != sOldIp && !m_bDefaultIpSwitch;
+    if (m_sWriteMode == QLatin1String("storeWithoutAck")) {
+        if (bMove)
+            emit moveRequested(sOldIp);
+        return;
+    }
+    // Acknowledged from the old address; the move follows, also when the acknowledgement is late.
+    if (m_iAckDelayMs <= 0) {
+        send(m_baAckPrefix + "(ok)", sender, iSenderPort, 0);
+        if (bMove)
+            emit moveRequested(sOldIp);
+        return;
+    }
+    QTimer::singleShot(m_iAckDelayMs, this, [this, sender, iSenderPort, bMove, sOldIp]() {
+        send(m_baAckPrefix + "(ok)", sender, iSenderPort, 0);
+        if (bMove)
+            emit moveRequested(sOldIp);
+    });
 }
 
 void SimDevice::playScript()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QString>
 
 class QTimer;
@@ -39,6 +40,9 @@ public:
     bool setBehaviour(const QString& sKey, const QString& sValue, QString* pError);
     void playScript();
     void setReplySpread(int iMs) { m_iReplySpreadMs = iMs; }
+    // Seeded per device and direction, so a run with the same seed loses the same datagrams of
+    // each device whatever the others do.
+    void seedLoss(quint32 iSeed, quint32 iIndex);
 
 signals:
     // A write changed the address bytes; the site moves the device (old address as argument).
@@ -52,6 +56,7 @@ private:
     QByteArray configReply() const;
     void receiveWrite(const QByteArray& ba, const QHostAddress& sender, quint16 iSenderPort);
     void send(const QByteArray& ba, const QHostAddress& to, quint16 iToPort, int iDelayMs);
+    bool lose(QRandomGenerator* pGenerator, double dPercent);
     bool applyBehaviour(const QJsonObject& behaviour, QString* pError);
     bool loadScript(const QJsonObject& script, QString* pError);
     int spread() const;
@@ -71,6 +76,11 @@ private:
     QString m_sConfigMode;
     int m_iConfigDelayMs = 0;
     QString m_sWriteMode;
+    int m_iAckDelayMs = 0;
+    double m_dLossToPercent = 0;
+    double m_dLossFromPercent = 0;
+    QRandomGenerator m_lossTo;
+    QRandomGenerator m_lossFrom;
     QByteArray m_baRefusal;
     QByteArray m_baFirmwareAfterWrite;
     bool m_bAnswerHwAddress = true;

@@ -31,3 +31,11 @@ void SimRecorder::record(const QHostAddress& source, quint16 iSourcePort, const 
     // One write per line: a reader never sees half a line.
     m_file.write(baLine);
 }
+
+void SimRecorder::event(const QString& sKind, const QString& sDevice, const QByteArray& ba)
+{
+    if (!m_file.isOpen())
+        return;
+    m_file.write(QByteArray::number(monotonicMs()) + ' ' + sKind.toLatin1() + ' ' + sDevice.toLatin1() + ' ' +
+                 ba.toHex() + '\n');
+}

@@ -71,7 +71,25 @@ bool SimSite::load(const QString& sPath, QString* pError)
     }
     const QJsonObject site = document.object();
     m_iReplySpreadMs = site.value(QStringLiteral("replySpreadMs")).toInt(0);
-    const QJsonObject defaults = site.value(QStringLiteral("defaults")).toObject();
+    QJsonObject defaults = site.value(QStringLiteral("defaults")).toObject();
+    // The site's loss is every device's default; a device may set its own in "behaviour".
+    const QJsonObject loss = site.value(QStringLiteral("loss")).toObject();
+    QJsonObject defaultBehaviour = defaults.value(QStringLiteral("behaviour")).toObject();
+    for (const QString& sKey : {QStringLiteral("toDevices"), QStringLiteral("fromDevices")}) {
+        const QString sBehaviour = QStringLiteral("loss") + sKey.at(0).toUpper() + sKey.mid(1);
+        if (loss.contains(sKey) && !defaultBehaviour.contains(sBehaviour))
+            defaultBehaviour.insert(sBehaviour, loss.value(sKey));
+    }
+    if (!defaultBehaviour.isEmpty())
+        defaults.insert(QStringLiteral("behaviour"), defaultBehaviour);
+    if (loss.contains(QStringLiteral("seed"))) {
+        const qint64 iSeed = loss.value(QStringLiteral("seed")).toVariant().toLongLong();
+        if (iSeed < 0 || iSeed > 0xFFFFFFFFLL) {
+            *pError = QStringLiteral("%1: loss seed 0 .. 4294967295").arg(sPath);
+            return false;
+        }
+        m_iSeed = static_cast<quint32>(iSeed);
+    }
 
     const QJsonArray devices = site.value(QStringLiteral("devices")).toArray();
     for (int i = 0; i < devices.size(); ++i) {
@@ -149,8 +167,19 @@ SimDevice* SimSite::deviceAt(const QString& sIp) const
     return nullptr;
 }
 
+bool SimSite::setLoss(const QString& sKey, const QString& sPercent, QString* pError)
+{
+    for (SimDevice* pDevice : qAsConst(m_lstDevices)) {
+        if (!pDevice->setBehaviour(sKey, sPercent, pError))
+            return false;
+    }
+    return true;
+}
+
 bool SimSite::start(QString* pError)
 {
+    for (int i = 0; i < m_lstDevices.size(); ++i)
+        m_lstDevices.at(i)->seedLoss(m_iSeed, static_cast<quint32>(i));
     QStringList lstEntries;
     for (SimDevice* pDevice : qAsConst(m_lstDevices))
         lstEntries << QStringLiteral("%1/%2 %3")

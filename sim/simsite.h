@@ -26,6 +26,10 @@ public:
 
     bool load(const QString& sPath, QString* pError);
     bool openRecord(const QString& sPath, QString* pError);
+    // Loss of the command line: every device loses this share of the datagrams of that direction.
+    bool setLoss(const QString& sKey, const QString& sPercent, QString* pError);
+    void setSeed(quint32 iSeed) { m_iSeed = iSeed; }
+    quint32 seed() const { return m_iSeed; }
     bool start(QString* pError);
     int deviceCount() const { return m_lstDevices.size(); }
 
@@ -52,4 +56,5 @@ private:
     QByteArray m_baCommandBuffer;
     int m_iReplySpreadMs = 0;
     int m_iGeneratedMac = 0;
+    quint32 m_iSeed = 1;
 };

@@ -785,24 +785,24 @@ void tst_FleetCli::settingsOutOfRange_data()
         << QByteArray("ACK_TIMEOUT=-5\nRECONNECT=100\n") << QByteArray(R"({"write": "silent"})") << "set" << 1
         << " no answer "
         << "CONNECT/ACK_TIMEOUT=-5 liegt außerhalb des gültigen Bereichs (100 bis 600000), verwendet wird 5000."
-        << "write or restore within ACK_TIMEOUT + RECONNECT x (MAX_RECONNECT + 1) ms (here 6600 ms)";
+        << "and (R + 1) x READ_TIMEOUT ms (here 17000 ms)";
     QTest::newRow("READ_TIMEOUT=-1, no configuration")
         << QByteArray("READ_TIMEOUT=-1\n") << QByteArray(R"({"config": "silent"})") << "read" << 1 << " no answer "
         << "CONNECT/READ_TIMEOUT=-1 liegt außerhalb"
-        << "READ_TIMEOUT ms (here 4295 ms)";
+        << "READ_TIMEOUT) ms (here 17180 ms)";
     QTest::newRow("RECONNECT=-1") << QByteArray("RECONNECT=-1\nACK_TIMEOUT=2000\n") << QByteArray("{}") << "set" << 0
                                   << " done "
                                   << "CONNECT/RECONNECT=-1 liegt außerhalb"
-                                  << "(here 10000 ms)";
+                                  << "(here 14000 ms)";
     // Read as 0 before: every write "no answer", though the device stored it.
     QTest::newRow("ACK_TIMEOUT not a number")
         << QByteArray("ACK_TIMEOUT=abc\nRECONNECT=100\n") << QByteArray("{}") << "set" << 0 << " done "
         << "CONNECT/ACK_TIMEOUT=abc liegt außerhalb"
-        << "(here 6600 ms)";
+        << "(here 17000 ms)";
     QTest::newRow("READ_TIMEOUT overflowing")
         << QByteArray("READ_TIMEOUT=99999999999\n") << QByteArray("{}") << "read" << 0 << " done "
         << "CONNECT/READ_TIMEOUT=99999999999 liegt außerhalb"
-        << "(here 4295 ms)";
+        << "(here 17180 ms)";
 }
 
 void tst_FleetCli::settingsOutOfRange()

@@ -27,7 +27,8 @@ void tst_FleetOptions::parse_data()
     QTest::addColumn<QString>("sFile");
 
     QTest::newRow("search, all search options")
-        << "search --timeout 200 --limited --ip 192.168.0.5,192.168.0.6 --range 192.168.1.* --format csv"
+        << "search --timeout 200 --limited --ip 192.168.0.5,192.168.0.6 --range 192.168.1.* --format csv --passes 3 "
+           "--retries 0"
         << Command::Search << QStringList() << QStringList() << QString();
     QTest::newRow("read, an address twice is asked once")
         << "read 192.168.0.5 192.168.0.6 192.168.0.5 --format json --lang en --out x.cfg" << Command::Read
@@ -81,6 +82,11 @@ void tst_FleetOptions::parse()
         QCOMPARE(options.m_lstSearchIps, (QStringList{"192.168.0.5", "192.168.0.6"}));
         QCOMPARE(options.m_sRange, QStringLiteral("192.168.1.*"));
         QCOMPARE(options.m_sFormat, QStringLiteral("csv"));
+        QCOMPARE(options.m_iPasses, 3);
+        QCOMPARE(options.m_iRetries, 0);
+    } else {
+        QCOMPARE(options.m_iPasses, 8);
+        QCOMPARE(options.m_iRetries, 3);
     }
     if (command == Command::Backup)
         QCOMPARE(options.m_sComment, QStringLiteral("vor dem Umbau"));
@@ -160,6 +166,10 @@ void tst_FleetOptions::refused_data()
                                             << "--parallel";
     QTest::newRow("unknown language") << "read 192.168.0.5 --lang fr"
                                       << "--lang";
+    QTest::newRow("no search pass") << "search --passes 0"
+                                    << "--passes";
+    QTest::newRow("retries without end") << "read 192.168.0.5 --retries 1000"
+                                         << "--retries";
 }
 
 void tst_FleetOptions::refused()

@@ -63,8 +63,10 @@ bool TestSite::startFile(const QString& sSitePath, int iTimeoutMs)
     // ip netns exec replaces itself with the simulator, so the process id is the simulator's.
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral("ip"),
-                    {QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace(), simulatorPath(),
-                     QStringLiteral("--site"), sSitePath, QStringLiteral("--record"), recordPath()});
+                    QStringList{QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace(),
+                                simulatorPath(), QStringLiteral("--site"), sSitePath, QStringLiteral("--record"),
+                                recordPath()} +
+                        m_lstArguments);
     if (!m_process.waitForStarted(5000)) {
         m_sError = m_process.errorString();
         return false;
@@ -145,7 +147,8 @@ QList<TestSite::Record> TestSite::records() const
     };
     while (!file.atEnd()) {
         const QList<QByteArray> lstFields = file.readLine().trimmed().split(' ');
-        if (lstFields.size() < 4)
+        // Event lines carry a word where a datagram line has its source address.
+        if (lstFields.size() < 4 || !lstFields.at(1).contains(':'))
             continue;
         Record record;
         record.iMs = lstFields.at(0).toLongLong();
@@ -154,6 +157,22 @@ QList<TestSite::Record> TestSite::records() const
         record.sDevice = QString::fromLatin1(lstFields.at(3));
         record.baData = QByteArray::fromHex(lstFields.value(4));
         lst << record;
+    }
+    return lst;
+}
+
+QList<TestSite::Event> TestSite::events() const
+{
+    QList<Event> lst;
+    QFile file(recordPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return lst;
+    while (!file.atEnd()) {
+        const QList<QByteArray> lstFields = file.readLine().trimmed().split(' ');
+        if (lstFields.size() < 3 || lstFields.at(1).contains(':'))
+            continue;
+        lst << Event{lstFields.at(0).toLongLong(), QString::fromLatin1(lstFields.at(1)),
+                     QString::fromLatin1(lstFields.at(2)), QByteArray::fromHex(lstFields.value(3))};
     }
     return lst;
 }

@@ -24,6 +24,16 @@ public:
         QByteArray baData;
     };
 
+    // What a device did with a datagram: "stored" (the configuration it now keeps), "lost-to"
+    // (lost on the way to it), "lost-from" (its answer, lost on the way back).
+    struct Event
+    {
+        qint64 iMs = 0;
+        QString sKind;
+        QString sDevice;
+        QByteArray baData;
+    };
+
     TestSite();
     ~TestSite();
     TestSite(const TestSite&) = delete;
@@ -32,6 +42,8 @@ public:
     // A site given as JSON text, or a site file by path.
     bool start(const QByteArray& baSiteJson, int iTimeoutMs = 20000);
     bool startFile(const QString& sSitePath, int iTimeoutMs = 20000);
+    // Further simulator options for the next start ("--seed", "7").
+    void setArguments(const QStringList& lstArguments) { m_lstArguments = lstArguments; }
     void stop();
     bool isRunning() const;
     qint64 processId() const;
@@ -44,6 +56,7 @@ public:
 
     QString recordPath() const;
     QList<Record> records() const;
+    QList<Event> events() const;
     static qint64 monotonicMs();
 
     QString errorString() const { return m_sError; }
@@ -57,6 +70,7 @@ private:
     QProcess m_process;
     QByteArray m_baPending;
     QStringList m_lstOutput;
+    QStringList m_lstArguments;
     int m_iSearchFrom = 0;
     QString m_sError;
 };
