@@ -78,7 +78,9 @@ lorimet_wine_template() {
 lorimet_wine_prefix_copy() {
     local template=$1 prefix=$2
     mkdir -p "$prefix"
-    cp -al "$template/drive_c" "$template/dosdevices" "$prefix/"
+    # Another file system takes no hard links: a plain copy there (1 GB, a few seconds).
+    cp -al "$template/drive_c" "$template/dosdevices" "$prefix/" 2>/dev/null ||
+        { rm -rf "$prefix/drive_c" "$prefix/dosdevices"; cp -a "$template/drive_c" "$template/dosdevices" "$prefix/"; }
     rm -rf "$prefix/drive_c/users" "$prefix/drive_c/ProgramData"
     cp -a "$template/drive_c/users" "$template/drive_c/ProgramData" "$prefix/drive_c/"
     cp -a "$template"/*.reg "$template/.update-timestamp" "$prefix/" 2>/dev/null || cp -a "$template"/*.reg "$prefix/"
