@@ -67,14 +67,22 @@ SettingsFileWriter::Result SettingsFileWriter::write(const QString& sPath, const
     }
 
     // Beside the target, so a folder that refuses files fails here, before anything is replaced.
-    QTemporaryFile temp(sFolder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return failed(Failure::Temporary, temp.errorString());
-    const QString sTempPath = temp.fileName();
-    if (temp.write(baExisting) != baExisting.size() || !temp.flush())
-        return failed(Failure::Temporary, temp.errorString());
-    // QSettings replaces the file by name; an open handle would stand in its way on Windows.
-    temp.close();
+    // QSettings replaces the file by name, which an open handle forbids on Windows, and
+    // QTemporaryFile::close() keeps its handle: only its destruction lets the file go.
+    QString sTempPath;
+    {
+        QTemporaryFile temp(sFolder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            return failed(Failure::Temporary, temp.errorString());
+        sTempPath = temp.fileName();
+        if (temp.write(baExisting) != baExisting.size() || !temp.flush()) {
+            const QString sError = temp.errorString();
+            temp.remove();
+            return failed(Failure::Temporary, sError);
+        }
+    }
+    const RemoveOnReturn removeTemp{sTempPath};
     const QString sCheckPath = sTempPath + QStringLiteral(".check");
     const RemoveOnReturn removeCheck{sCheckPath};
 
@@ -88,10 +96,23 @@ SettingsFileWriter::Result SettingsFileWriter::write(const QString& sPath, const
         for (const QString& sKey : settings.allKeys())
             mapMeant.insert(sKey, settings.value(sKey));
     }
+    // QSettings on Windows writes keys in the order they were set, elsewhere sorted: set once more,
+    // in sorted order, into a new file, so the file is the same on every platform.
+    const QString sSortedPath = sTempPath + QStringLiteral(".sorted");
+    const RemoveOnReturn removeSorted{sSortedPath};
+    {
+        QSettings sorted(sSortedPath, QSettings::IniFormat);
+        for (auto it = mapMeant.cbegin(); it != mapMeant.cend(); ++it)
+            sorted.setValue(it.key(), it.value());
+        sorted.sync();
+        if (sorted.status() != QSettings::NoError)
+            return failed(Failure::Settings, statusText(sorted.status()));
+    }
     // QSettings does not notice a short write on a full disk, and a second QSettings on the same
     // path would answer from its cache: read the file back under another name.
-    if (!QFile::rename(sTempPath, sCheckPath))
-        return failed(Failure::Temporary, QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(sTempPath)));
+    if (!QFile::rename(sSortedPath, sCheckPath))
+        return failed(Failure::Temporary,
+                      QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(sSortedPath)));
     {
         QSettings back(sCheckPath, QSettings::IniFormat);
         if (back.status() != QSettings::NoError || !holdsExactly(back, mapMeant))
@@ -101,8 +122,11 @@ SettingsFileWriter::Result SettingsFileWriter::write(const QString& sPath, const
     QFile finished(sCheckPath);
     if (!finished.open(QIODevice::ReadOnly))
         return failed(Failure::Replace, finished.errorString());
-    const QByteArray baFile = finished.readAll();
+    // QSettings ends its lines with CR LF on Windows: the files are the same bytes on every
+    // platform, so that an export made on one compares equal to the other's. Both read either.
+    QByteArray baFile = finished.readAll();
     finished.close();
+    baFile.replace("\r\n", "\n");
 
     // QSaveFile renames its own complete copy over the target, or leaves the target alone. Its
     // commit does not notice a short write of its buffer, so the flush is checked first.

@@ -8,9 +8,15 @@ function(lorimet_add_test)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        # Wine starts its own services for every site's fresh prefix.
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
+    endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt5::Test lorimet_testsupport ${T_LIBS})
-    set(command $<TARGET_FILE:${T_NAME}>)
+    # add_test puts no emulator in front of a generator expression: the Windows build's tests
+    # run under Wine through cmake/wine-run.
+    set(command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
     if(T_NETWORK)
         set(site_args run --name ${T_NAME})
         if(T_SECOND_SUBNET)

@@ -4,6 +4,7 @@
 #include "globaldata.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
+#include "testfiles.h"
 #include "testnetwork.h"
 #include "testwindow.h"
 #include "windowtest.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -231,7 +233,8 @@ void tst_LorimetWindow::writeBackOnClose()
         QStringLiteral("PING_PERIOD=1000"),
         QStringLiteral("TIMEOUT=250"),
     };
-    QStringList lstLines = sContent.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // QSettings ends the lines of settings.ini with CR LF on Windows, as Windows' own editors do.
+    QStringList lstLines = QString(sContent).remove(QLatin1Char('\r')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lstLines, lstExpected);
     QVERIFY2(!sContent.contains(QLatin1String("PASS")), "the credential is written only when it verifies");
 }
@@ -254,7 +257,8 @@ void tst_LorimetWindow::valuesOutOfRangeTakeTheirDefault()
              1);
     QCOMPARE(sLog.count(QLatin1String(">>ERR: settings.ini: CONNECT/ACK_TIMEOUT=-5 is out of range")), 1);
     QVERIFY(pWindow->close());
-    const QString sContent = QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini"))));
+    const QString sContent =
+        QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini")))).remove(QLatin1Char('\r'));
     QVERIFY2(sContent.contains(QLatin1String("timeout=250\n")), qPrintable(sContent));
     QVERIFY2(sContent.contains(QLatin1String("ACK_TIMEOUT=5000\n")), qPrintable(sContent));
     QVERIFY2(sContent.contains(QLatin1String("ping_active=true\n")), qPrintable(sContent));
@@ -278,8 +282,9 @@ void tst_LorimetWindow::secondCopyOnBusyPort()
 {
     // The first copy is the real program, started from a folder of its own.
     QTemporaryDir firstDir;
-    const QString sFirstExe = firstDir.filePath(QStringLiteral("lorimet"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("LORIMET_BUILD_DIR") + QStringLiteral("/lorimet"), sFirstExe));
+    const QString sProgram = TestFiles::programPath(QStringLiteral("lorimet"));
+    const QString sFirstExe = firstDir.filePath(QFileInfo(sProgram).fileName());
+    QVERIFY(QFile::copy(sProgram, sFirstExe));
     QProcess first;
     first.setWorkingDirectory(firstDir.path());
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
