@@ -19,8 +19,9 @@ bool TestSite::launch(const QString& sSitePath)
     // ip netns exec replaces itself with the simulator, so the process id is the simulator's.
     pProcess->setProcessChannelMode(QProcess::SeparateChannels);
     pProcess->start(QStringLiteral("ip"),
-                    {QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace(), simulatorPath(),
-                     QStringLiteral("--site"), sSitePath, QStringLiteral("--record"), recordPath()} +
+                    QStringList{QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace(),
+                                simulatorPath(), QStringLiteral("--site"), sSitePath, QStringLiteral("--record"),
+                                recordPath()} +
                         m_lstArguments);
     if (!pProcess->waitForStarted(5000)) {
         m_sError = pProcess->errorString();
