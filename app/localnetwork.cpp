@@ -1,14 +1,62 @@
 #include "localnetwork.h"
 
+#include "platformservices.h"
+
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
+
+#include <algorithm>
+
+namespace {
+struct InterfaceEntry
+{
+    QHostAddress ip;
+    int iPrefixLength = -1;
+    QHostAddress broadcast;
+    bool bUp = false;
+    bool bLoopback = false;
+    bool bHardwareAddress = false;
+};
+
+// Qt's listing first, in interface order; then what the platform lists beyond it (under Wine
+// Qt's listing is empty, see PlatformServices::interfaceAddresses).
+QList<InterfaceEntry> ipv4Entries()
+{
+    QList<InterfaceEntry> lstEntries;
+    const QList<QNetworkInterface> lstInterfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : lstInterfaces) {
+        const auto flags = interface.flags();
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            lstEntries.append({entry.ip(), entry.prefixLength(), entry.broadcast(),
+                               flags.testFlag(QNetworkInterface::IsUp), flags.testFlag(QNetworkInterface::IsLoopBack),
+                               interface.hardwareAddress() != QLatin1String("00:00:00:00:00:00")});
+        }
+    }
+    for (const PlatformServices::InterfaceAddress& address : PlatformServices::interfaceAddresses()) {
+        const QHostAddress ip(QString::fromStdString(address.sAddress));
+        const bool bListed = std::any_of(lstEntries.cbegin(), lstEntries.cend(),
+                                         [&ip](const InterfaceEntry& entry) { return entry.ip == ip; });
+        if (bListed || ip.protocol() != QAbstractSocket::IPv4Protocol || address.iPrefixLength < 0 ||
+            address.iPrefixLength > 32)
+            continue;
+        const quint32 iMask = address.iPrefixLength == 0 ? 0u : ~quint32(0) << (32 - address.iPrefixLength);
+        lstEntries.append({ip, address.iPrefixLength, QHostAddress(ip.toIPv4Address() | ~iMask), address.bUp,
+                           address.bLoopback, address.bHardwareAddress});
+    }
+    return lstEntries;
+}
+} // namespace
 
 QStringList LocalNetwork::ownAddresses()
 {
     // The interfaces' own addresses first: the host name alone often resolves to loopback only
     // (127.0.1.1 on Debian), which would leave every datagram of our own unrecognised.
-    QList<QHostAddress> lstAddresses = QNetworkInterface::allAddresses();
+    QList<QHostAddress> lstAddresses;
+    for (const InterfaceEntry& entry : ipv4Entries())
+        lstAddresses.append(entry.ip);
     lstAddresses += QHostInfo::fromName(QHostInfo::localHostName()).addresses();
     QStringList lstOwn;
     for (const QHostAddress& address : qAsConst(lstAddresses)) {
@@ -22,17 +70,10 @@ QStringList LocalNetwork::ownAddresses()
 QStringList LocalNetwork::broadcastAddresses()
 {
     QStringList lstBroadcasts;
-    const QList<QNetworkInterface> lstInterfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : lstInterfaces) {
-        const auto flags = interface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+    for (const InterfaceEntry& entry : ipv4Entries()) {
+        if (!entry.bUp || entry.bLoopback || !entry.bHardwareAddress)
             continue;
-        if (interface.hardwareAddress() == QLatin1String("00:00:00:00:00:00"))
-            continue;
-        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-            if (entry.ip().toString().contains(QLatin1Char('.')))
-                lstBroadcasts.append(entry.broadcast().toString());
-        }
+        lstBroadcasts.append(entry.broadcast.toString());
     }
     return lstBroadcasts;
 }
@@ -41,16 +82,9 @@ bool LocalNetwork::inOwnSubnet(const QHostAddress& address)
 {
     if (address.protocol() != QAbstractSocket::IPv4Protocol)
         return false;
-    const QList<QNetworkInterface> lstInterfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : lstInterfaces) {
-        if (!interface.flags().testFlag(QNetworkInterface::IsUp) ||
-            interface.flags().testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol &&
-                address.isInSubnet(entry.ip(), entry.prefixLength()))
-                return true;
-        }
+    for (const InterfaceEntry& entry : ipv4Entries()) {
+        if (entry.bUp && !entry.bLoopback && address.isInSubnet(entry.ip, entry.iPrefixLength))
+            return true;
     }
     return false;
 }

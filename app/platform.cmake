@@ -3,7 +3,7 @@
 if(WIN32)
     set(LORIMET_PLATFORM_SOURCE ${PROJECT_SOURCE_DIR}/app/platformservices_win.cpp
         ${PROJECT_SOURCE_DIR}/app/echoprober_win.cpp)
-    set(LORIMET_PLATFORM_LIBS iphlpapi)
+    set(LORIMET_PLATFORM_LIBS iphlpapi ws2_32)
 else()
     set(LORIMET_PLATFORM_SOURCE ${PROJECT_SOURCE_DIR}/app/platformservices_posix.cpp
         ${PROJECT_SOURCE_DIR}/app/echoprober_posix.cpp)

@@ -25,6 +25,23 @@ public:
     static std::vector<std::string> pingArguments(const std::string& sAddress, int iWaitMs);
     static bool pingSucceeded(const std::string& sOutput);
 
+    // One IPv4 address of a network interface as the system lists it.
+    struct InterfaceAddress
+    {
+        std::string sAddress;
+        int iPrefixLength = 0;
+        bool bUp = false;
+        bool bLoopback = false;
+        bool bHardwareAddress = false;
+    };
+    // The interfaces' IPv4 addresses where Qt's own listing may miss them: on Windows Qt asks
+    // for the prefix lists too, which Wine refuses, and then lists no interface at all. Empty
+    // where Qt's listing is all there is (POSIX).
+    static std::vector<InterfaceAddress> interfaceAddresses();
+
     // Whether standard input is a terminal a person can answer a question on.
     static bool standardInputIsTerminal();
+    // Switches the echo of the terminal (on Windows the console) on standard input on or off;
+    // false when standard input is none.
+    static bool setStandardInputEcho(bool bOn);
 };

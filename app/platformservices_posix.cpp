@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -73,4 +74,21 @@ bool PlatformServices::pingSucceeded(const std::string& sOutput)
 bool PlatformServices::standardInputIsTerminal()
 {
     return isatty(STDIN_FILENO) == 1;
+}
+
+bool PlatformServices::setStandardInputEcho(bool bOn)
+{
+    termios mode{};
+    if (tcgetattr(STDIN_FILENO, &mode) != 0)
+        return false;
+    if (bOn)
+        mode.c_lflag |= static_cast<tcflag_t>(ECHO);
+    else
+        mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    return tcsetattr(STDIN_FILENO, TCSAFLUSH, &mode) == 0;
+}
+
+std::vector<PlatformServices::InterfaceAddress> PlatformServices::interfaceAddresses()
+{
+    return {};
 }

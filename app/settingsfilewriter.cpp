@@ -67,14 +67,22 @@ SettingsFileWriter::Result SettingsFileWriter::write(const QString& sPath, const
     }
 
     // Beside the target, so a folder that refuses files fails here, before anything is replaced.
-    QTemporaryFile temp(sFolder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return failed(Failure::Temporary, temp.errorString());
-    const QString sTempPath = temp.fileName();
-    if (temp.write(baExisting) != baExisting.size() || !temp.flush())
-        return failed(Failure::Temporary, temp.errorString());
-    // QSettings replaces the file by name; an open handle would stand in its way on Windows.
-    temp.close();
+    // QSettings replaces the file by name, which an open handle forbids on Windows, and
+    // QTemporaryFile::close() keeps its handle: only its destruction lets the file go.
+    QString sTempPath;
+    {
+        QTemporaryFile temp(sFolder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            return failed(Failure::Temporary, temp.errorString());
+        sTempPath = temp.fileName();
+        if (temp.write(baExisting) != baExisting.size() || !temp.flush()) {
+            const QString sError = temp.errorString();
+            temp.remove();
+            return failed(Failure::Temporary, sError);
+        }
+    }
+    const RemoveOnReturn removeTemp{sTempPath};
     const QString sCheckPath = sTempPath + QStringLiteral(".check");
     const RemoveOnReturn removeCheck{sCheckPath};
 

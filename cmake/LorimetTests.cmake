@@ -10,7 +10,9 @@ function(lorimet_add_test)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt5::Test lorimet_testsupport ${T_LIBS})
-    set(command $<TARGET_FILE:${T_NAME}>)
+    # add_test puts no emulator in front of a generator expression: the Windows build's tests
+    # run under Wine through cmake/wine-run.
+    set(command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
     if(T_NETWORK)
         set(site_args run --name ${T_NAME})
         if(T_SECOND_SUBNET)

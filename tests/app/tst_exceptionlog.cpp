@@ -59,6 +59,10 @@ int recurse(int iDepth)
         std::abort();
     if (std::strcmp(pHow, "fpe") == 0)
         std::raise(SIGFPE);
+    if (std::strcmp(pHow, "raise-abort") == 0)
+        std::raise(SIGABRT);
+    if (std::strcmp(pHow, "terminate") == 0)
+        std::terminate();
     std::exit(0);
 }
 
@@ -279,6 +283,8 @@ void TstExceptionLog::unhandledCrashLeavesOneErrorFile_data()
     QTest::newRow("stack overflow") << "stack-overflow";
     QTest::newRow("abort") << "abort";
     QTest::newRow("SIGFPE") << "fpe";
+    QTest::newRow("SIGABRT raised") << "raise-abort";
+    QTest::newRow("std::terminate") << "terminate";
 }
 
 void TstExceptionLog::unhandledCrashLeavesOneErrorFile()

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <time.h>
-
 TestSite::TestSite() = default;
 
 TestSite::~TestSite()
@@ -25,13 +23,6 @@ QString TestSite::simulatorPath()
 QString TestSite::siteFile(const QString& sName)
 {
     return QDir(qEnvironmentVariable("LORIMET_SOURCE_DIR")).filePath(QStringLiteral("sim/sites/") + sName);
-}
-
-qint64 TestSite::monotonicMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 QString TestSite::recordPath() const
@@ -60,42 +51,14 @@ bool TestSite::startFile(const QString& sSitePath, int iTimeoutMs)
     m_lstOutput.clear();
     m_baPending.clear();
     m_iSearchFrom = 0;
-    // ip netns exec replaces itself with the simulator, so the process id is the simulator's.
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("ip"),
-                    {QStringLiteral("netns"), QStringLiteral("exec"), TestNetwork::deviceNamespace(), simulatorPath(),
-                     QStringLiteral("--site"), sSitePath, QStringLiteral("--record"), recordPath()});
-    if (!m_process.waitForStarted(5000)) {
-        m_sError = m_process.errorString();
+    if (!launch(sSitePath))
         return false;
-    }
     if (!readLinesUntil(QStringLiteral("ready"), iTimeoutMs)) {
-        m_sError = QStringLiteral("simulator not ready: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+        m_sError = QStringLiteral("simulator not ready: ") + channelError();
         stop();
         return false;
     }
     return true;
-}
-
-void TestSite::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-}
-
-bool TestSite::isRunning() const
-{
-    return m_process.state() == QProcess::Running;
-}
-
-qint64 TestSite::processId() const
-{
-    return m_process.processId();
 }
 
 bool TestSite::readLinesUntil(const QString& sPrefix, int iTimeoutMs)
@@ -108,10 +71,10 @@ bool TestSite::readLinesUntil(const QString& sPrefix, int iTimeoutMs)
                 return true;
             }
         }
-        if (m_process.state() != QProcess::Running || deadline.hasExpired())
+        if (!channelOpen() || deadline.hasExpired())
             return false;
-        m_process.waitForReadyRead(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 200)));
-        m_baPending += m_process.readAllStandardOutput();
+        m_pChannel->waitForReadyRead(static_cast<int>(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 200))));
+        m_baPending += m_pChannel->readAll();
         int iEnd;
         while ((iEnd = m_baPending.indexOf('\n')) >= 0) {
             m_lstOutput << QString::fromUtf8(m_baPending.left(iEnd));
@@ -122,8 +85,10 @@ bool TestSite::readLinesUntil(const QString& sPrefix, int iTimeoutMs)
 
 bool TestSite::command(const QString& sLine, int iTimeoutMs)
 {
-    m_process.write(sLine.toUtf8() + '\n');
-    m_process.waitForBytesWritten(1000);
+    if (!channelOpen())
+        return false;
+    m_pChannel->write(sLine.toUtf8() + '\n');
+    m_pChannel->waitForBytesWritten(1000);
     return readLinesUntil(QStringLiteral("done ") + sLine, iTimeoutMs);
 }
 

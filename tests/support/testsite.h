@@ -2,20 +2,24 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QIODevice>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // Starts lorimet-sim on the device side of the test's private site, waits until every device is
 // bound, and reads back what the simulator received. Stops the simulator when destroyed.
+// On Linux it starts the simulator itself (testsite_posix.cpp); a Windows test program under Wine
+// has it started by the Linux side's broker (testsite_win.cpp, tests/support/simbroker.py).
 class TestSite
 {
 public:
     struct Record
     {
-        qint64 iMs = 0; // CLOCK_MONOTONIC
+        qint64 iMs = 0; // CLOCK_MONOTONIC, the clock monotonicMs() reads
         QHostAddress source;
         quint16 iSourcePort = 0;
         QHostAddress destination;
@@ -52,9 +56,13 @@ public:
 
 private:
     bool readLinesUntil(const QString& sPrefix, int iTimeoutMs);
+    // The platform's part: the simulator's standard input and output as m_pChannel.
+    bool launch(const QString& sSitePath);
+    bool channelOpen() const;
+    QString channelError() const;
 
     QTemporaryDir m_dir;
-    QProcess m_process;
+    std::unique_ptr<QIODevice> m_pChannel;
     QByteArray m_baPending;
     QStringList m_lstOutput;
     int m_iSearchFrom = 0;

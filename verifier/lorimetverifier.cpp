@@ -1,6 +1,7 @@
 // lorimet-verifier: makes the installation's verifier of the production password. The password
 // is read from standard input, never from the command line (it would stay in the shell's
 // history); on a terminal it is asked twice with echo off. Only the verifier is written.
+#include "platformservices.h"
 #include "productionverifier.h"
 
 #include <QCommandLineParser>
@@ -8,66 +9,25 @@
 #include <QDir>
 #include <QString>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 namespace {
-bool stdinIsTerminal()
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
-}
-
 // Switches the terminal's echo off for its lifetime.
 class EchoOff
 {
 public:
-    EchoOff()
-    {
-#ifdef Q_OS_WIN
-        m_hInput = GetStdHandle(STD_INPUT_HANDLE);
-        m_bActive = GetConsoleMode(m_hInput, &m_mode) && SetConsoleMode(m_hInput, m_mode & ~ENABLE_ECHO_INPUT);
-#else
-        if (tcgetattr(STDIN_FILENO, &m_saved) == 0) {
-            termios quiet = m_saved;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            m_bActive = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
-        }
-#endif
-    }
+    EchoOff() : m_bActive(PlatformServices::setStandardInputEcho(false)) {}
     ~EchoOff()
     {
-        if (!m_bActive)
-            return;
-#ifdef Q_OS_WIN
-        SetConsoleMode(m_hInput, m_mode);
-#else
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
-#endif
+        if (m_bActive)
+            PlatformServices::setStandardInputEcho(true);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
-    bool m_bActive = false;
-#ifdef Q_OS_WIN
-    HANDLE m_hInput = nullptr;
-    DWORD m_mode = 0;
-#else
-    termios m_saved{};
-#endif
+    const bool m_bActive;
 };
 
 // One line of standard input without its line end; false at the end of input.
@@ -85,7 +45,7 @@ bool askPassword(const char* pPrompt, std::string& sPassword)
     std::cerr << pPrompt << std::flush;
     bool bRead = false;
     {
-        EchoOff echoOff;
+        const EchoOff echoOff;
         bRead = readLine(sPassword);
     }
     std::cerr << std::endl;
@@ -143,7 +103,7 @@ int main(int argc, char* argv[])
     }
 
     std::string sPassword;
-    if (stdinIsTerminal()) {
+    if (PlatformServices::standardInputIsTerminal()) {
         std::string sRepeated;
         const bool bRead = askPassword("Production password: ", sPassword) && askPassword("Repeat: ", sRepeated);
         const bool bSame = bRead && sPassword == sRepeated;

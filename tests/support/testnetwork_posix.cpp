@@ -1,0 +1,56 @@
+#include "testnetwork.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+namespace {
+bool sameNamespace(const QString& sNamespacePath)
+{
+    struct stat self
+    {
+    };
+    struct stat named
+    {
+    };
+    if (stat("/proc/self/ns/net", &self) != 0 || stat(QFile::encodeName(sNamespacePath).constData(), &named) != 0)
+        return false;
+    return self.st_ino == named.st_ino && self.st_dev == named.st_dev;
+}
+} // namespace
+
+bool TestNetwork::insidePrivateSite()
+{
+    const QString sNamespace = appNamespace();
+    return !sNamespace.isEmpty() && sameNamespace(QStringLiteral("/run/netns/") + sNamespace);
+}
+
+bool TestNetwork::runOnDeviceSide(const QStringList& lstArguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ip"),
+                  QStringList{QStringLiteral("netns"), QStringLiteral("exec"), deviceNamespace()} + lstArguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+qint64 TestNetwork::echoRequestsSent()
+{
+    // A file of /proc has no size: read to the end, not up to the size.
+    QFile file(QStringLiteral("/proc/net/snmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> lstNames;
+    for (const QByteArray& baLine : file.readAll().split('\n')) {
+        const QList<QByteArray> lstFields = baLine.simplified().split(' ');
+        if (lstFields.value(0) != "Icmp:")
+            continue;
+        if (lstNames.isEmpty()) {
+            lstNames = lstFields;
+            continue;
+        }
+        const int iColumn = lstNames.indexOf("OutEchos");
+        return iColumn > 0 ? lstFields.value(iColumn).toLongLong() : -1;
+    }
+    return -1;
+}
