@@ -1,9 +1,11 @@
 // lorimet-verifier as the installer runs it: the password on standard input, the verifier file
 // it writes, and what it refuses.
 #include "productionverifier.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +23,7 @@ Run runCommand(const QStringList& lstArgs, const QByteArray& baInput)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(qEnvironmentVariable("LORIMET_BUILD_DIR") + QStringLiteral("/lorimet-verifier"), lstArgs);
+    process.start(TestFiles::programPath(QStringLiteral("lorimet-verifier")), lstArgs);
     Run run;
     if (!process.waitForStarted(5000))
         return run;

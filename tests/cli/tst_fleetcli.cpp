@@ -4,10 +4,12 @@
 // before the program starts: both bind port 9000.
 #include "lorimet.h"
 #include "scriptedprompt.h"
+#include "testfiles.h"
 #include "testsite.h"
 #include "windowtest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -186,7 +188,7 @@ private:
 void tst_FleetCli::initTestCase()
 {
     initSite();
-    QVERIFY(QFileInfo(QDir(qEnvironmentVariable("LORIMET_BUILD_DIR")).filePath("lorimet-cli")).isExecutable());
+    QVERIFY(QFileInfo(TestFiles::programPath(QStringLiteral("lorimet-cli"))).isExecutable());
 }
 
 void tst_FleetCli::init()
@@ -204,7 +206,7 @@ CliRun tst_FleetCli::cli(const QStringList& lstArgs, int iTimeoutMs)
 {
     QProcess process;
     process.setWorkingDirectory(m_pDir->path());
-    process.start(QDir(qEnvironmentVariable("LORIMET_BUILD_DIR")).filePath(QStringLiteral("lorimet-cli")), lstArgs);
+    process.start(TestFiles::programPath(QStringLiteral("lorimet-cli")), lstArgs);
     // Standard input is a pipe, no terminal: a change without --yes has nobody to ask.
     process.closeWriteChannel();
     CliRun run;

@@ -3,6 +3,7 @@
 #include "globaldata.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
+#include "testfiles.h"
 #include "testnetwork.h"
 #include "testwindow.h"
 #include "windowtest.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -266,8 +268,9 @@ void tst_LorimetWindow::secondCopyOnBusyPort()
 {
     // The first copy is the real program, started from a folder of its own.
     QTemporaryDir firstDir;
-    const QString sFirstExe = firstDir.filePath(QStringLiteral("lorimet"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("LORIMET_BUILD_DIR") + QStringLiteral("/lorimet"), sFirstExe));
+    const QString sProgram = TestFiles::programPath(QStringLiteral("lorimet"));
+    const QString sFirstExe = firstDir.filePath(QFileInfo(sProgram).fileName());
+    QVERIFY(QFile::copy(sProgram, sFirstExe));
     QProcess first;
     first.setWorkingDirectory(firstDir.path());
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);

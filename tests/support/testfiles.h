@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -20,5 +21,10 @@ inline void writeFile(const QString& sPath, const QByteArray& baData)
     QSaveFile file(sPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(baData) != baData.size() || !file.commit())
         qFatal("cannot write %s", qPrintable(sPath));
+}
+// A program of the build (lorimet-cli, lorimet-verifier, lorimet), with the platform's suffix.
+inline QString programPath(const QString& sName)
+{
+    return QDir(qEnvironmentVariable("LORIMET_BUILD_DIR")).filePath(sName + QStringLiteral(LORIMET_EXECUTABLE_SUFFIX));
 }
 } // namespace TestFiles
