@@ -109,8 +109,11 @@ SettingsFileWriter::Result SettingsFileWriter::write(const QString& sPath, const
     QFile finished(sCheckPath);
     if (!finished.open(QIODevice::ReadOnly))
         return failed(Failure::Replace, finished.errorString());
-    const QByteArray baFile = finished.readAll();
+    // QSettings ends its lines with CR LF on Windows: the files are the same bytes on every
+    // platform, so that an export made on one compares equal to the other's. Both read either.
+    QByteArray baFile = finished.readAll();
     finished.close();
+    baFile.replace("\r\n", "\n");
 
     // QSaveFile renames its own complete copy over the target, or leaves the target alone. Its
     // commit does not notice a short write of its buffer, so the flush is checked first.

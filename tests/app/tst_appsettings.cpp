@@ -26,6 +26,7 @@ private slots:
     void lists();
     void writeLandsOnExistingSpelling();
     void writtenValuesReadBack();
+    void crlfFileReadsBack();
 
 private:
     QString writeIni(const QByteArray& baContent);
@@ -202,7 +203,8 @@ void TstAppSettings::writeLandsOnExistingSpelling()
     // The group is not repeated in another spelling for a new key.
     QCOMPARE(baFile.toLower().count("[application]"), 1);
     QVERIFY2(baFile.contains("TEST_BUTTON=true"), baFile.constData());
-    QVERIFY2(baFile.contains("[SEARCH]\nIP_MANUAL=10.0.0.*"), baFile.constData());
+    // QSettings ends the lines with CR LF on Windows, as Windows' own editors do.
+    QVERIFY2(QByteArray(baFile).replace("\r\n", "\n").contains("[SEARCH]\nIP_MANUAL=10.0.0.*"), baFile.constData());
 
     const AppSettings reread(sPath);
     QCOMPARE(reread.readBool(SettingsKeys::AnalyzeHexRead, false), true);
@@ -229,6 +231,25 @@ void TstAppSettings::writtenValuesReadBack()
     QCOMPARE(reread.readInt(SettingsKeys::Reconnect, -1), 500);
     QCOMPARE(reread.readBool(SettingsKeys::PingActive, false), true);
     QCOMPARE(reread.readBool(SettingsKeys::LimitedBroadcasts, true), false);
+}
+
+void TstAppSettings::crlfFileReadsBack()
+{
+    // As Windows writes it (QSettings there, or an editor): no value may keep the CR.
+    const QString sPath = writeIni("[APPLICATION]\r\nDEBUG=2\r\nUSER=Meier\r\n[SEARCH]\r\n"
+                                   "IP_LIST=10.0.0.5,10.0.0.7\r\nIP_MANUAL=10.0.0.*\r\n");
+    {
+        AppSettings settings(sPath);
+        QCOMPARE(settings.readInt(SettingsKeys::Debug, 0), 2);
+        QCOMPARE(settings.readString(SettingsKeys::IpManual), QStringLiteral("10.0.0.*"));
+        QCOMPARE(settings.readList(SettingsKeys::IpList), (QStringList{"10.0.0.5", "10.0.0.7"}));
+        settings.setValue(SettingsKeys::Reconnect, 700);
+        QVERIFY(settings.sync());
+    }
+    const AppSettings reread(sPath);
+    QCOMPARE(reread.readInt(SettingsKeys::Debug, 0), 2);
+    QCOMPARE(reread.readString(SettingsKeys::IpManual), QStringLiteral("10.0.0.*"));
+    QCOMPARE(reread.readInt(SettingsKeys::Reconnect, -1), 700);
 }
 
 QTEST_GUILESS_MAIN(TstAppSettings)

@@ -187,7 +187,7 @@ void TstExceptionLog::foreignFilesNeitherCountedNorDeleted()
         touch(errorDir() + QLatin1Char('/') + sName);
     // Neither a folder nor a link counts as a file of the folder.
     QVERIFY(QDir().mkpath(errorDir() + QStringLiteral("/folder.err")));
-    QVERIFY(QFile::link(errorDir() + QStringLiteral("/notes.txt"), errorDir() + QStringLiteral("/link.err")));
+    QVERIFY(TestFiles::makeLink(errorDir() + QStringLiteral("/notes.txt"), errorDir() + QStringLiteral("/link.err")));
     for (int i = 0; i < 199; ++i)
         touch(errorDir() + QStringLiteral("/old%1.err").arg(i));
 
