@@ -1,5 +1,7 @@
 #include "appsettings.h"
 
+#include <QMap>
+
 AppSettings::AppSettings(const QString& sFilePath) : m_settings(sFilePath, QSettings::IniFormat) {}
 
 QString AppSettings::storedKey(const QString& sKey) const
@@ -85,6 +87,15 @@ void AppSettings::setValue(const QString& sKey, const QVariant& value)
 
 bool AppSettings::sync()
 {
+    // QSettings on Windows writes the keys in the order they were set, elsewhere sorted: set once
+    // more in sorted order, so that settings.ini reads the same on every platform.
+    QMap<QString, QVariant> mapAll;
+    const QStringList lstKeys = m_settings.allKeys();
+    for (const QString& sKey : lstKeys)
+        mapAll.insert(sKey, m_settings.value(sKey));
+    m_settings.clear();
+    for (auto it = mapAll.cbegin(); it != mapAll.cend(); ++it)
+        m_settings.setValue(it.key(), it.value());
     m_settings.sync();
     return m_settings.status() == QSettings::NoError;
 }

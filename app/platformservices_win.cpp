@@ -36,8 +36,19 @@ volatile LONG s_iHandling = 0;
         Sleep(INFINITE);
 }
 
-LONG WINAPI onUnhandledException(EXCEPTION_POINTERS*)
+DWORD WINAPI endOnFreshStack(LPVOID)
 {
+    runCallbackAndEnd();
+}
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pException)
+{
+    // An overflowed stack has no room for writing a file: a thread of its own writes it.
+    if (pException && pException->ExceptionRecord &&
+        pException->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+        if (const HANDLE hThread = CreateThread(nullptr, 256 * 1024, &endOnFreshStack, nullptr, 0, nullptr))
+            WaitForSingleObject(hThread, INFINITE);
+    }
     runCallbackAndEnd();
 }
 

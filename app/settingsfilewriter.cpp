@@ -96,10 +96,23 @@ SettingsFileWriter::Result SettingsFileWriter::write(const QString& sPath, const
         for (const QString& sKey : settings.allKeys())
             mapMeant.insert(sKey, settings.value(sKey));
     }
+    // QSettings on Windows writes keys in the order they were set, elsewhere sorted: set once more,
+    // in sorted order, into a new file, so the file is the same on every platform.
+    const QString sSortedPath = sTempPath + QStringLiteral(".sorted");
+    const RemoveOnReturn removeSorted{sSortedPath};
+    {
+        QSettings sorted(sSortedPath, QSettings::IniFormat);
+        for (auto it = mapMeant.cbegin(); it != mapMeant.cend(); ++it)
+            sorted.setValue(it.key(), it.value());
+        sorted.sync();
+        if (sorted.status() != QSettings::NoError)
+            return failed(Failure::Settings, statusText(sorted.status()));
+    }
     // QSettings does not notice a short write on a full disk, and a second QSettings on the same
     // path would answer from its cache: read the file back under another name.
-    if (!QFile::rename(sTempPath, sCheckPath))
-        return failed(Failure::Temporary, QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(sTempPath)));
+    if (!QFile::rename(sSortedPath, sCheckPath))
+        return failed(Failure::Temporary,
+                      QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(sSortedPath)));
     {
         QSettings back(sCheckPath, QSettings::IniFormat);
         if (back.status() != QSettings::NoError || !holdsExactly(back, mapMeant))

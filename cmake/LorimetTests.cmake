@@ -8,6 +8,10 @@ function(lorimet_add_test)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        # Wine starts its own services for every site's fresh prefix.
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
+    endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt5::Test lorimet_testsupport ${T_LIBS})
     # add_test puts no emulator in front of a generator expression: the Windows build's tests

@@ -214,7 +214,8 @@ void tst_ConfigWorkflow::readTimeout()
     QVERIFY(!enabled("pbAbort"));
     QVERIFY(!enabled("pbSubmitChanges"));
     QVERIFY(enabled("twDevices"));
-    QVERIFY(enabled("pbSearch"));
+    // The search button comes back 3 s after the search ended, whenever that was on this machine.
+    QTRY_VERIFY_WITH_TIMEOUT(enabled("pbSearch"), 4000);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
 }

@@ -488,7 +488,8 @@ void tst_FilesWorkflow::foldersInTheWay()
     QCOMPARE(m_pPrompt->lstRecords.at(1).sTitle, QStringLiteral("Fehler"));
     QCOMPARE(m_pPrompt->lstRecords.at(1).sText,
              QStringLiteral("Die Sicherung der zuletzt ausgelesenen Gerätekonfiguration\nkonnte nicht angelegt "
-                            "werden:\n\nDer Ordner der Datei\n./backup\nkonnte nicht angelegt werden!"));
+                            "werden:\n\nDer Ordner der Datei\n%1\nkonnte nicht angelegt werden!")
+                 .arg(QDir::toNativeSeparators(QStringLiteral("./backup"))));
     QVERIFY2(logText().contains(QLatin1String(">>ERR: backup file \"./backup/Quay_001A2B100041_")),
              qPrintable(logText()));
     QCOMPARE(readFile(filePath(QStringLiteral("backup"))), QByteArray("in the way\n"));

@@ -228,7 +228,8 @@ void tst_LorimetWindow::writeBackOnClose()
         QStringLiteral("PING_PERIOD=1000"),
         QStringLiteral("TIMEOUT=250"),
     };
-    QStringList lstLines = sContent.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // QSettings ends the lines of settings.ini with CR LF on Windows, as Windows' own editors do.
+    QStringList lstLines = QString(sContent).remove(QLatin1Char('\r')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lstLines, lstExpected);
     QVERIFY2(!sContent.contains(QLatin1String("PASS")), "the credential is written only when it verifies");
 }
@@ -245,7 +246,8 @@ void tst_LorimetWindow::unparsedValuesAreUsedUnchecked()
     QTRY_VERIFY_WITH_TIMEOUT(!pTimer->isActive(), 200);
     QVERIFY(!pWindow->findChild<QProgressBar*>(QStringLiteral("pbSearchStatus"))->isVisibleTo(pWindow.get()));
     QVERIFY(pWindow->close());
-    const QString sContent = QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini"))));
+    const QString sContent =
+        QString::fromUtf8(readFile(m_pDir->filePath(QStringLiteral("settings.ini")))).remove(QLatin1Char('\r'));
     QVERIFY2(sContent.contains(QLatin1String("timeout=0\n")), qPrintable(sContent));
     QVERIFY2(sContent.contains(QLatin1String("ping_active=true\n")), qPrintable(sContent));
     QVERIFY2(sContent.contains(QLatin1String("min_val=7\n")), qPrintable(sContent));

@@ -166,7 +166,11 @@ void tst_TransferWorkflow::descriptionChangeUpdatesListAndDetails()
 void tst_TransferWorkflow::addressChangeIsFollowed()
 {
     TestSite site;
-    QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.31")));
+    // The new address answers once the simulator has moved the device there; on a loaded machine
+    // (or under Wine) that can take longer than five attempts 100 ms apart.
+    QVERIFY(openDevice(site, "demo.json", QStringLiteral("192.168.0.31"),
+                       QByteArray(kSettings).replace("MAX_RECONNECT=5", "MAX_RECONNECT=30")) &&
+            readConfig());
     edit(QStringLiteral("IP-Adresse"), QStringLiteral("192.168.0.60"));
     QVERIFY(transfer());
     QVERIFY(site.waitForLine(QStringLiteral("moved 192.168.0.31 192.168.0.60")));

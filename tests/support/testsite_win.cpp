@@ -9,19 +9,26 @@
 
 // The records carry the simulator's CLOCK_MONOTONIC. Wine's performance counter, which Qt's
 // clocks read, runs at the same rate but from another origin: the broker gives the offset once.
+namespace {
+qint64 performanceMs()
+{
+    QElapsedTimer timer;
+    timer.start();
+    return timer.msecsSinceReference();
+}
+} // namespace
+
 qint64 TestSite::monotonicMs()
 {
     static const qint64 s_iOffset = [] {
-        const qint64 iBefore = QElapsedTimer::msecsSinceReference();
+        const qint64 iBefore = performanceMs();
         const QByteArray baAnswer = SimBrokerClient::ask(QStringLiteral("clock"));
-        const qint64 iAfter = QElapsedTimer::msecsSinceReference();
+        const qint64 iAfter = performanceMs();
         if (!baAnswer.startsWith("clock "))
             qFatal("the site's broker gives no clock");
         return baAnswer.mid(6).toLongLong() - (iBefore + iAfter) / 2;
     }();
-    QElapsedTimer timer;
-    timer.start();
-    return timer.msecsSinceReference() + s_iOffset;
+    return performanceMs() + s_iOffset;
 }
 
 bool TestSite::launch(const QString& sSitePath)
