@@ -123,8 +123,9 @@ void DeviceLink::readPending()
     const bool bLog = GlobalData::instance()->logger()->isOpen();
     m_iNewInSlice = 0;
     try {
-        while (m_pSocket->hasPendingDatagrams() && slice.nsecsElapsed() < kReceiveSliceNs &&
-               (m_iNewDevicesPerSlice <= 0 || m_iNewInSlice < m_iNewDevicesPerSlice)) {
+        // At least one datagram per readyRead, however late this slice started: a readyRead that
+        // reads nothing is the last one the socket sends.
+        while (m_pSocket->hasPendingDatagrams()) {
             QHostAddress sender;
             quint16 iSenderPort = 0;
             const QByteArray data = readDatagram(m_pSocket, &sender, &iSenderPort);
@@ -144,12 +145,15 @@ void DeviceLink::readPending()
             else if (data.isEmpty())
                 reception = Reception::Empty;
             emit datagramReceived(data, sIp, reception);
-            if (reception != Reception::Dispatched)
-                continue;
-            if (ProtoHandlerBase* pHandler = m_hashHandlers.value(sIp))
-                pHandler->processDatagram(data, sender, iSenderPort);
-            else
-                identify(data, sIp);
+            if (reception == Reception::Dispatched) {
+                if (ProtoHandlerBase* pHandler = m_hashHandlers.value(sIp))
+                    pHandler->processDatagram(data, sender, iSenderPort);
+                else
+                    identify(data, sIp);
+            }
+            if (slice.nsecsElapsed() >= kReceiveSliceNs ||
+                (m_iNewDevicesPerSlice > 0 && m_iNewInSlice >= m_iNewDevicesPerSlice))
+                break;
         }
     } catch (...) {
         ExceptionLog::writeError(QStringLiteral("DeviceLink->readPending()"), QStringLiteral("EXCEPTION"));
