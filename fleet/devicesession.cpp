@@ -40,6 +40,12 @@ QString DeviceSession::badChecksumText()
                                        "Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!");
 }
 
+QString DeviceSession::noAcknowledgementText()
+{
+    return QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
+                                                  "Die Übertragung wird abgebrochen!");
+}
+
 QString DeviceSession::defaultIpNote()
 {
     return QCoreApplication::translate(
@@ -435,9 +441,7 @@ void DeviceSession::onTimeout()
             return;
         }
         m_pHandler->restoreConfig();
-        finish(Outcome::NoAnswer,
-               QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
-                                                      "Die Übertragung wird abgebrochen!"));
+        finish(Outcome::NoAnswer, noAcknowledgementText());
         return;
     case Stage::ReadingBack:
         if (m_iRetry < m_options.iRetries) {
@@ -447,8 +451,7 @@ void DeviceSession::onTimeout()
             return;
         }
         m_pHandler->restoreConfig();
-        endReadBack(Outcome::NoAnswer, QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
-                                                  "Die Übertragung wird abgebrochen!"));
+        endReadBack(Outcome::NoAnswer, noAcknowledgementText());
         return;
     case Stage::Idle:
     case Stage::Reconnecting:
@@ -494,8 +497,7 @@ void DeviceSession::onReadBack()
         return;
     }
     GlobalData::log(QStringLiteral(">>ERR: %1 does not hold the configuration sent").arg(m_sIp));
-    endReadBack(Outcome::NoAnswer, QCoreApplication::translate("Lorimet", "Das Gerät antwortet nicht in der vorgegebenen Zeit!\n"
-                                              "Die Übertragung wird abgebrochen!"));
+    endReadBack(Outcome::NoAnswer, noAcknowledgementText());
 }
 
 void DeviceSession::endReadBack(Outcome outcome, const QString& sMessage)

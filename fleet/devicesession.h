@@ -92,6 +92,8 @@ public:
     static QString badChecksumText();
     // The reminder to turn the default-address switch back, as the end of a message.
     static QString defaultIpNote();
+    // A write whose acknowledgement did not come (and whose read-back, if asked for, did not show it).
+    static QString noAcknowledgementText();
     // What the user must still do on the device for a confirmed write to take effect; empty for most types.
     static QString confirmationHint(const ProtoHandlerBase& handler);
 

@@ -43,7 +43,7 @@ void Lorimet::on_loadBackupFile(const QByteArray& baBackup)
     pSession->restore(baBackup);
     if (pSession->stage() != DeviceSession::Stage::Transferring) {
         // Not sent: nothing can answer it.
-        leaveTransfer(tr("Das Gerät antwortet nicht in der vorgegebenen Zeit!\nDie Übertragung wird abgebrochen!"));
+        leaveTransfer(DeviceSession::noAcknowledgementText());
         return;
     }
 
