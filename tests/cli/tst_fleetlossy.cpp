@@ -101,7 +101,7 @@ private:
 void tst_FleetLossy::initTestCase()
 {
     TestNetwork::requirePrivateSite();
-    QVERIFY(QFileInfo(QDir(qEnvironmentVariable("LORIMET_BUILD_DIR")).filePath("lorimet-cli")).isExecutable());
+    QVERIFY(QFileInfo(TestFiles::programPath(QStringLiteral("lorimet-cli"))).isExecutable());
 }
 
 void tst_FleetLossy::init()
@@ -117,7 +117,7 @@ CliRun tst_FleetLossy::cli(const QStringList& lstArgs, int iTimeoutMs)
     process.setWorkingDirectory(m_pDir->path());
     QElapsedTimer timer;
     timer.start();
-    process.start(QDir(qEnvironmentVariable("LORIMET_BUILD_DIR")).filePath(QStringLiteral("lorimet-cli")), lstArgs);
+    process.start(TestFiles::programPath(QStringLiteral("lorimet-cli")), lstArgs);
     process.closeWriteChannel();
     CliRun run;
     if (!process.waitForFinished(iTimeoutMs)) {
