@@ -16,6 +16,9 @@
 namespace {
 const QByteArray kSettings = "[APPLICATION]\nDEBUG=1\n[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\n"
                              "[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=100\nMAX_RECONNECT=5\n";
+// The longest a transfer takes with these settings (acknowledgement, every reconnection, the
+// read-back), four times over: a loaded machine answers late, and the wait ends with the transfer.
+constexpr int kTransferBoundMs = 4 * (800 + 100 * (5 + 1) + 1500);
 } // namespace
 
 class tst_TransferWorkflow : public WindowTest
@@ -44,7 +47,7 @@ private:
         return openDevice(site, baSite, sIp, kSettings) && readConfig();
     }
     // Übertragen with the question answered; true once the window is out of its transfer again.
-    bool transfer(QMessageBox::StandardButton answer = QMessageBox::Yes, int iTimeoutMs = 5000);
+    bool transfer(QMessageBox::StandardButton answer = QMessageBox::Yes, int iTimeoutMs = kTransferBoundMs);
     QList<QByteArray> writesTo(const TestSite& site, const QString& sIp) const;
     ScriptedPrompt::Record lastRecord() const { return m_pPrompt->lstRecords.value(m_pPrompt->lstRecords.size() - 1); }
     QString infoValue(const QString& sName) const;
@@ -220,7 +223,7 @@ void tst_TransferWorkflow::lostAfterAddressChange()
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstAnswers = {QMessageBox::Yes};
     widget<QPushButton>("pbSubmitChanges")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbReadConfig")->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbReadConfig")->isEnabled(), kTransferBoundMs);
     // What was sent is what the table shows: Abort has nothing to discard and asks nothing.
     QCOMPARE(m_pPrompt->lstRecords.size(), 2);
     QCOMPARE(lastRecord().sKind, QStringLiteral("information"));
@@ -266,7 +269,7 @@ void tst_TransferWorkflow::failures()
     if (sBehaviour.isEmpty())
         QVERIFY(site.command(QStringLiteral("set 192.168.0.50 config silent")));
     edit(QStringLiteral("Port"), QStringLiteral("4001"));
-    QVERIFY(transfer(QMessageBox::Yes, 5000));
+    QVERIFY(transfer(QMessageBox::Yes));
     QCOMPARE(lastRecord().sKind, QStringLiteral("critical"));
     QCOMPARE(lastRecord().sText, sText);
     QVERIFY2(logText().contains(sLogLine), qPrintable(logText().right(1500)));
