@@ -15,10 +15,11 @@
 
 namespace {
 const QByteArray kSettings = "[APPLICATION]\nDEBUG=1\n[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\n"
-                             "[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=100\nMAX_RECONNECT=5\n";
-// The longest a transfer takes with these settings (acknowledgement, every reconnection, the
-// read-back), four times over: a loaded machine answers late, and the wait ends with the transfer.
-constexpr int kTransferBoundMs = 4 * (800 + 100 * (5 + 1) + 1500);
+                             "[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=500\nMAX_RECONNECT=5\n";
+// The reconnection's 2.5 s are the simulator's time to move a device to its new address, which
+// a loaded machine stretches. The longest a transfer takes with these settings (acknowledgement,
+// every reconnection, the read-back), four times over: the wait ends with the transfer.
+constexpr int kTransferBoundMs = 4 * (800 + 500 * (5 + 1) + 1500);
 } // namespace
 
 class tst_TransferWorkflow : public WindowTest
