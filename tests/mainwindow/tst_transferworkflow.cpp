@@ -81,7 +81,12 @@ bool tst_TransferWorkflow::transfer(QMessageBox::StandardButton answer, int iTim
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstAnswers = {answer};
     widget<QPushButton>("pbSubmitChanges")->click();
-    return QTest::qWaitFor([this]() { return widget<QPushButton>("pbAbort")->isEnabled(); }, iTimeoutMs);
+    if (QTest::qWaitFor([this]() { return widget<QPushButton>("pbAbort")->isEnabled(); }, iTimeoutMs))
+        return true;
+    // The boxes shown so far tell where the transfer went.
+    for (const ScriptedPrompt::Record& record : qAsConst(m_pPrompt->lstRecords))
+        qWarning("%s: %s", qPrintable(record.sTitle), qPrintable(record.sText));
+    return false;
 }
 
 QList<QByteArray> tst_TransferWorkflow::writesTo(const TestSite& site, const QString& sIp) const
