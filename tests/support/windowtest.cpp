@@ -93,7 +93,10 @@ bool WindowTest::selectDevice(const QString& sIp)
     }
     pTree->setCurrentItem(deviceRow(sIp));
     emit pTree->itemClicked(deviceRow(sIp), 0);
-    return widget<QPushButton>("pbReadConfig")->isEnabled();
+    if (widget<QPushButton>("pbReadConfig")->isEnabled())
+        return true;
+    qWarning("selectDevice: %s selected, Bearbeiten stays disabled", qPrintable(sIp));
+    return false;
 }
 
 QTreeWidgetItem* WindowTest::deviceRow(const QString& sIp) const
@@ -109,7 +112,12 @@ QTreeWidgetItem* WindowTest::configRow(const QString& sName) const
 bool WindowTest::readConfig()
 {
     widget<QPushButton>("pbReadConfig")->click();
-    return QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 10000);
+    if (QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 10000))
+        return true;
+    // A read that timed out has said so in a box.
+    for (const ScriptedPrompt::Record& record : qAsConst(m_pPrompt->lstRecords))
+        qWarning("readConfig: %s: %s", qPrintable(record.sTitle), qPrintable(record.sText));
+    return false;
 }
 
 void WindowTest::edit(const QString& sName, const QString& sAnswer)
