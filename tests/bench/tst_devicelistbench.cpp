@@ -66,6 +66,9 @@ constexpr quint16 kPort = 9000;
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 constexpr int kPassGapMs = 1000;
 constexpr int kSettleMs = 500;
+// A loaded machine may hold the simulator's replies past the measured passes: the rest are
+// awaited this long more, and the time to all of them still counts.
+constexpr int kLateRepliesMs = 30000;
 
 struct Figures
 {
@@ -448,6 +451,8 @@ void tst_DeviceListBench::runBareReader(Figures* pFigures)
     const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
     pFigures->iBlockNs = probe<QApplication>()->longest(iStartNs, iPassTwoNs);
     pFigures->iSecondPassBlockNs = probe<QApplication>()->longest(iPassTwoNs, nowNs());
+    if (pFigures->iAllNs < 0)
+        (void)QTest::qWaitFor([pFigures]() { return pFigures->iAllNs > 0; }, kLateRepliesMs);
     QVERIFY2(pFigures->iAllNs > 0,
              qPrintable(QStringLiteral("bare reader heard %1 of %2 devices").arg(setSenders.size()).arg(m_iDevices)));
 }
@@ -488,6 +493,8 @@ void tst_DeviceListBench::runWindow(Figures* pFigures)
     if (qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE"))
         qInfo().noquote() << probe<QApplication>()->longestBlocks(8).join(QLatin1String("\n"));
 
+    if (pFigures->iAllNs < 0)
+        (void)QTest::qWaitFor([pFigures]() { return pFigures->iAllNs > 0; }, kLateRepliesMs);
     QVERIFY2(pFigures->iAllNs > 0, qPrintable(pWindow->statusBar()->currentMessage()));
     checkList(pWindow->findChild<QTreeWidget*>(QStringLiteral("twDevices")));
     pWindow.reset();

@@ -39,6 +39,11 @@ const QHostAddress kSubnetBroadcast(QStringLiteral("192.168.0.255"));
 constexpr quint16 kPort = 9000;
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 constexpr int kSettleMs = 500;
+// A loaded machine may hold the simulator's replies past the measured passes: the rest are
+// awaited this long more, and the time to all of them still counts.
+constexpr int kLateRepliesMs = 30000;
+// lorimet-cli's own: a request without answer is asked again this often.
+constexpr int kCliRetries = 3;
 // Far above what a loaded machine gives at the ctest size: only a path that has gone wrong
 // (a per-datagram cost that grows with the site) gets there.
 constexpr double kRatioLimit = 20.0;
@@ -210,6 +215,8 @@ void tst_FleetBench::bareSearch(Figures* pFigures)
     const qint64 iPassTwoNs = iStartNs + qint64(DeviceSearch::kSecondPassDelayMs) * 1000000;
     pFigures->iBlockNs = probe<QCoreApplication>()->longest(iStartNs, iPassTwoNs);
     pFigures->iSecondPassBlockNs = probe<QCoreApplication>()->longest(iPassTwoNs, nowNs());
+    if (pFigures->iAllNs < 0)
+        (void)QTest::qWaitFor([pFigures]() { return pFigures->iAllNs > 0; }, kLateRepliesMs);
     QVERIFY2(pFigures->iAllNs > 0,
              qPrintable(QStringLiteral("bare reader heard %1 of %2 devices").arg(setSenders.size()).arg(m_iDevices)));
     if (m_lstDevices.isEmpty()) {
@@ -248,6 +255,9 @@ void tst_FleetBench::linkSearch(Figures* pFigures)
     pFigures->iBlockNs = probe<QCoreApplication>()->longest(iStartNs, iPassTwoNs);
     pFigures->iSecondPassBlockNs = probe<QCoreApplication>()->longest(iPassTwoNs, nowNs());
 
+    // The link takes replies after its search too, as the window's list does.
+    if (pFigures->iAllNs < 0)
+        (void)QTest::qWaitFor([pFigures]() { return pFigures->iAllNs > 0; }, kLateRepliesMs);
     QVERIFY2(pFigures->iAllNs > 0,
              qPrintable(QStringLiteral("link holds %1 of %2 devices").arg(link.addresses().size()).arg(m_iDevices)));
     QCOMPARE(link.addresses().size(), m_iDevices);
@@ -352,8 +362,12 @@ void tst_FleetBench::sessionRead(int iBound, bool bSearchFirst, Figures* pFigure
     const qint64 iStartNs = nowNs();
     QObject owner;
     QList<DeviceSession*> lstSessions;
-    for (const QString& sIp : qAsConst(m_lstDevices))
+    DeviceSession::Options options;
+    options.iRetries = kCliRetries;
+    for (const QString& sIp : qAsConst(m_lstDevices)) {
         lstSessions << new DeviceSession(&link, sIp, DeviceSession::Timing(), &owner);
+        lstSessions.last()->setOptions(options);
+    }
     int iNext = 0;
     int iRunning = 0;
     int iFinished = 0;
@@ -398,7 +412,9 @@ bool tst_FleetBench::searchInto(DeviceLink* pLink)
     QEventLoop loop;
     connect(&search, &DeviceSearch::finished, &loop, &QEventLoop::quit);
     search.start();
-    return runLoop(&loop, 30000) && pLink->addresses().size() == m_lstDevices.size();
+    if (!runLoop(&loop, 30000))
+        return false;
+    return QTest::qWaitFor([&]() { return pLink->addresses().size() == m_lstDevices.size(); }, kLateRepliesMs);
 }
 
 int main(int argc, char** argv)

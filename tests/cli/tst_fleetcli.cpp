@@ -562,7 +562,8 @@ void tst_FleetCli::fiftyDevicesAtOnce()
     for (int i = 100; i < 148; ++i)
         lstTaking << QStringLiteral("192.168.0.%1").arg(i);
 
-    const QStringList lstSearch{"--from-search", "--type", "WXF", "--timeout", "300"};
+    // The silent one costs (R + 1) read timeouts in each run: one retry is enough for the others.
+    const QStringList lstSearch{"--from-search", "--type", "WXF", "--timeout", "300", "--retries", "1"};
     const CliRun run = cli(QStringList{"set", "REMOTE_IP=192.168.0.77", "--yes"} + lstSearch);
     QCOMPARE(run.iCode, 1);
     QVERIFY2(run.sOut.contains(QLatin1String("48 done, 1 refused, 1 no answer")), qPrintable(run.sOut));
@@ -821,9 +822,12 @@ void tst_FleetCli::settingsOutOfRange()
     QVERIFY(startSite(site,
                       QByteArray(kPairSite).replace(R"("description": "Halle 3",)",
                                                     R"("description": "Halle 3", "behaviour": )" + baBehaviour + ",")));
-    const QStringList lstArgs = sCommand == QLatin1String("set")
-                                    ? QStringList{"set", "192.168.0.50", "REMOTE_IP=192.168.0.77", "--yes"}
-                                    : QStringList{"read", "192.168.0.50"};
+    QStringList lstArgs = sCommand == QLatin1String("set")
+                              ? QStringList{"set", "192.168.0.50", "REMOTE_IP=192.168.0.77", "--yes"}
+                              : QStringList{"read", "192.168.0.50"};
+    // A silent device is not asked again: the case is about the setting, the bound is --help's.
+    if (iCode == 1)
+        lstArgs << QStringLiteral("--retries") << QStringLiteral("0");
     const CliRun run = cli(lstArgs);
     QCOMPARE(run.iCode, iCode);
     QVERIFY2((run.sOut + run.sErr).contains(sResult), qPrintable(run.sOut + run.sErr));
@@ -892,7 +896,8 @@ void tst_FleetCli::englishHasNoGerman()
     QStringList lstOutcomes;
     QStringList lstGerman; // every line with a German word, of every run
     for (const QStringList& lstArgs : lstRuns) {
-        const CliRun run = cli(lstArgs + QStringList{"--lang", "en"});
+        // The silent devices cost (R + 1) read timeouts per run: one retry is enough for the others.
+        const CliRun run = cli(lstArgs + QStringList{"--lang", "en", "--retries", "1"});
         QVERIFY2(run.iCode >= 0, qPrintable(lstArgs.join(' ')));
         const QString sAll = run.sOut + run.sErr;
         for (const QString& sLine : sAll.split(QLatin1Char('\n'))) {

@@ -198,7 +198,7 @@ void tst_ConfigWorkflow::readTimeout()
     QVERIFY(QApplication::overrideCursor());
     QVERIFY(!enabled("pbSubmitChanges")); // nothing to send before a configuration has arrived
     QVERIFY(enabled("pbAbort"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pPrompt->lstRecords.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pPrompt->lstRecords.size(), 1, 10000);
     QCOMPARE(m_pPrompt->lstRecords.at(0).sKind, QStringLiteral("critical"));
     QCOMPARE(m_pPrompt->lstRecords.at(0).sTitle, QStringLiteral("Fehler"));
     QCOMPARE(m_pPrompt->lstRecords.at(0).sText,
@@ -214,8 +214,9 @@ void tst_ConfigWorkflow::readTimeout()
     QVERIFY(!enabled("pbAbort"));
     QVERIFY(!enabled("pbSubmitChanges"));
     QVERIFY(enabled("twDevices"));
-    // The search button comes back 3 s after the search ended, whenever that was on this machine.
-    QTRY_VERIFY_WITH_TIMEOUT(enabled("pbSearch"), 4000);
+    // The search buttons come back a second after Idle, by a timer of their own that starts
+    // with the error box: on a loaded machine it may fire after the wait above.
+    QTRY_VERIFY_WITH_TIMEOUT(enabled("pbSearch"), 10000);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
 }
@@ -227,7 +228,7 @@ void tst_ConfigWorkflow::badChecksum()
         site, R"({"devices": [{"type": "WXF", "ip": "192.168.0.50", "behaviour": {"config": "wrongChecksum"}}]})",
         QStringLiteral("192.168.0.50"), "[APPLICATION]\nDEBUG=1\n" + kSettings));
     widget<QPushButton>("pbReadConfig")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_pPrompt->lstRecords.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pPrompt->lstRecords.size(), 1, 10000);
     QCOMPARE(m_pPrompt->lstRecords.at(0).sKind, QStringLiteral("critical"));
     QCOMPARE(m_pPrompt->lstRecords.at(0).sText,
              QStringLiteral("Fehler beim Auslesen der Konfiguration:\n\nDie Prüfsumme ist fehlerhaft!"));

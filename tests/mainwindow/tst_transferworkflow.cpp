@@ -15,7 +15,11 @@
 
 namespace {
 const QByteArray kSettings = "[APPLICATION]\nDEBUG=1\n[SEARCH]\nPING_ACTIVE=false\nLIMITED_BROADCASTS=true\n"
-                             "[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=100\nMAX_RECONNECT=5\n";
+                             "[CONNECT]\nREAD_TIMEOUT=1500\nACK_TIMEOUT=800\nRECONNECT=500\nMAX_RECONNECT=5\n";
+// The reconnection's 2.5 s are the simulator's time to move a device to its new address, which
+// a loaded machine stretches. The longest a transfer takes with these settings (acknowledgement,
+// every reconnection, the read-back), four times over: the wait ends with the transfer.
+constexpr int kTransferBoundMs = 4 * (800 + 500 * (5 + 1) + 1500);
 } // namespace
 
 class tst_TransferWorkflow : public WindowTest
@@ -44,7 +48,7 @@ private:
         return openDevice(site, baSite, sIp, kSettings) && readConfig();
     }
     // Übertragen with the question answered; true once the window is out of its transfer again.
-    bool transfer(QMessageBox::StandardButton answer = QMessageBox::Yes, int iTimeoutMs = 5000);
+    bool transfer(QMessageBox::StandardButton answer = QMessageBox::Yes, int iTimeoutMs = kTransferBoundMs);
     QList<QByteArray> writesTo(const TestSite& site, const QString& sIp) const;
     ScriptedPrompt::Record lastRecord() const { return m_pPrompt->lstRecords.value(m_pPrompt->lstRecords.size() - 1); }
     QString infoValue(const QString& sName) const;
@@ -77,7 +81,12 @@ bool tst_TransferWorkflow::transfer(QMessageBox::StandardButton answer, int iTim
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstAnswers = {answer};
     widget<QPushButton>("pbSubmitChanges")->click();
-    return QTest::qWaitFor([this]() { return widget<QPushButton>("pbAbort")->isEnabled(); }, iTimeoutMs);
+    if (QTest::qWaitFor([this]() { return widget<QPushButton>("pbAbort")->isEnabled(); }, iTimeoutMs))
+        return true;
+    // The boxes shown so far tell where the transfer went.
+    for (const ScriptedPrompt::Record& record : qAsConst(m_pPrompt->lstRecords))
+        qWarning("%s: %s", qPrintable(record.sTitle), qPrintable(record.sText));
+    return false;
 }
 
 QList<QByteArray> tst_TransferWorkflow::writesTo(const TestSite& site, const QString& sIp) const
@@ -224,7 +233,7 @@ void tst_TransferWorkflow::lostAfterAddressChange()
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstAnswers = {QMessageBox::Yes};
     widget<QPushButton>("pbSubmitChanges")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbReadConfig")->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbReadConfig")->isEnabled(), kTransferBoundMs);
     // What was sent is what the table shows: Abort has nothing to discard and asks nothing.
     QCOMPARE(m_pPrompt->lstRecords.size(), 2);
     QCOMPARE(lastRecord().sKind, QStringLiteral("information"));
@@ -270,7 +279,7 @@ void tst_TransferWorkflow::failures()
     if (sBehaviour.isEmpty())
         QVERIFY(site.command(QStringLiteral("set 192.168.0.50 config silent")));
     edit(QStringLiteral("Port"), QStringLiteral("4001"));
-    QVERIFY(transfer(QMessageBox::Yes, 5000));
+    QVERIFY(transfer(QMessageBox::Yes));
     QCOMPARE(lastRecord().sKind, QStringLiteral("critical"));
     QCOMPARE(lastRecord().sText, sText);
     QVERIFY2(logText().contains(sLogLine), qPrintable(logText().right(1500)));

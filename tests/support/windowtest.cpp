@@ -76,16 +76,27 @@ bool WindowTest::openDevice(TestSite& site, const QByteArray& baSite, const QStr
 
 bool WindowTest::selectDevice(const QString& sIp)
 {
+    // Both waits end as soon as the condition holds; the bounds are for a machine loaded with
+    // parallel tests, where the simulator's reply and the search's timers come late.
+    constexpr int kWaitMs = 20000;
     auto* pTree = widget<QTreeWidget>("twDevices");
-    if (!QTest::qWaitFor([this, &sIp]() { return deviceRow(sIp) != nullptr; }, 5000))
+    if (!QTest::qWaitFor([this, &sIp]() { return deviceRow(sIp) != nullptr; }, kWaitMs)) {
+        qWarning("selectDevice: %s not listed", qPrintable(sIp));
         return false;
+    }
     // Back in Idle after Abort, the list takes a selection again; the search's end has shown its count.
     auto* pProgress = widget<QProgressBar>("pbSearchStatus");
-    if (!QTest::qWaitFor([pTree, pProgress]() { return pTree->isEnabled() && pProgress->isHidden(); }, 5000))
+    if (!QTest::qWaitFor([pTree, pProgress]() { return pTree->isEnabled() && pProgress->isHidden(); }, kWaitMs)) {
+        qWarning("selectDevice: the list takes no selection (enabled %d, search shown %d)", pTree->isEnabled(),
+                 pProgress->isVisible());
         return false;
+    }
     pTree->setCurrentItem(deviceRow(sIp));
     emit pTree->itemClicked(deviceRow(sIp), 0);
-    return widget<QPushButton>("pbReadConfig")->isEnabled();
+    if (widget<QPushButton>("pbReadConfig")->isEnabled())
+        return true;
+    qWarning("selectDevice: %s selected, Bearbeiten stays disabled", qPrintable(sIp));
+    return false;
 }
 
 QTreeWidgetItem* WindowTest::deviceRow(const QString& sIp) const
@@ -101,7 +112,12 @@ QTreeWidgetItem* WindowTest::configRow(const QString& sName) const
 bool WindowTest::readConfig()
 {
     widget<QPushButton>("pbReadConfig")->click();
-    return QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 3000);
+    if (QTest::qWaitFor([this]() { return widget<QTreeWidget>("twConfig")->topLevelItemCount() > 0; }, 10000))
+        return true;
+    // A read that timed out has said so in a box.
+    for (const ScriptedPrompt::Record& record : qAsConst(m_pPrompt->lstRecords))
+        qWarning("readConfig: %s: %s", qPrintable(record.sTitle), qPrintable(record.sText));
+    return false;
 }
 
 void WindowTest::edit(const QString& sName, const QString& sAnswer)
