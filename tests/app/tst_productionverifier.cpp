@@ -15,7 +15,7 @@ const QString kReferenceRemembered = QStringLiteral("pbkdf2$nvaB-KneCEr_FziS5ZIm
 constexpr int kTestIterations = ProductionVerifier::kMinIterations;
 } // namespace
 
-class tst_ProductionVerifier : public QObject
+class TstProductionVerifier : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ private slots:
     void constantTimeEquals();
 };
 
-void tst_ProductionVerifier::reference_data()
+void TstProductionVerifier::reference_data()
 {
     QTest::addColumn<QString>("sCredential");
     QTest::addColumn<bool>("bVerifies");
@@ -49,7 +49,7 @@ void tst_ProductionVerifier::reference_data()
     QTest::newRow("remembered form, not base64") << QStringLiteral("pbkdf2$***") << false;
 }
 
-void tst_ProductionVerifier::reference()
+void TstProductionVerifier::reference()
 {
     QFETCH(QString, sCredential);
     QFETCH(bool, bVerifies);
@@ -62,7 +62,7 @@ void tst_ProductionVerifier::reference()
     QCOMPARE(sRemembered, bVerifies ? kReferenceRemembered : QStringLiteral("untouched"));
 }
 
-void tst_ProductionVerifier::createdVerifier()
+void TstProductionVerifier::createdVerifier()
 {
     QVERIFY(!ProductionVerifier::create(QString(), kTestIterations).isValid());
     QVERIFY(!ProductionVerifier::create(QStringLiteral("x"), kTestIterations - 1).isValid());
@@ -91,7 +91,7 @@ void tst_ProductionVerifier::createdVerifier()
     QVERIFY(!ProductionVerifier().verify(sPassword));
 }
 
-void tst_ProductionVerifier::boundToItsInstallation()
+void TstProductionVerifier::boundToItsInstallation()
 {
     // Same password, another installation: another salt, so another remembered form.
     const QString sPassword = QStringLiteral("werk-2");
@@ -107,7 +107,7 @@ void tst_ProductionVerifier::boundToItsInstallation()
     QVERIFY(!first.verify(sSecond));
 }
 
-void tst_ProductionVerifier::malformedText_data()
+void TstProductionVerifier::malformedText_data()
 {
     QTest::addColumn<QByteArray>("baText");
     const QByteArray baSalt = "AAECAwQFBgcICQoLDA0ODw==";
@@ -124,7 +124,7 @@ void tst_ProductionVerifier::malformedText_data()
     QTest::newRow("a plain password") << QByteArray("Prüfstand-7");
 }
 
-void tst_ProductionVerifier::malformedText()
+void TstProductionVerifier::malformedText()
 {
     QFETCH(QByteArray, baText);
     const ProductionVerifier verifier = ProductionVerifier::fromText(baText);
@@ -133,7 +133,7 @@ void tst_ProductionVerifier::malformedText()
     QVERIFY(!verifier.verify(kReferencePassword));
 }
 
-void tst_ProductionVerifier::fileRoundTrip()
+void TstProductionVerifier::fileRoundTrip()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -152,7 +152,7 @@ void tst_ProductionVerifier::fileRoundTrip()
     QVERIFY(!sError.isEmpty());
 }
 
-void tst_ProductionVerifier::constantTimeEquals_data()
+void TstProductionVerifier::constantTimeEquals_data()
 {
     QTest::addColumn<QByteArray>("baLeft");
     QTest::addColumn<QByteArray>("baRight");
@@ -165,7 +165,7 @@ void tst_ProductionVerifier::constantTimeEquals_data()
     QTest::newRow("high bit") << QByteArray("\x80") << QByteArray("\x00", 1) << false;
 }
 
-void tst_ProductionVerifier::constantTimeEquals()
+void TstProductionVerifier::constantTimeEquals()
 {
     QFETCH(QByteArray, baLeft);
     QFETCH(QByteArray, baRight);
@@ -173,5 +173,5 @@ void tst_ProductionVerifier::constantTimeEquals()
     QCOMPARE(ProductionVerifier::constantTimeEquals(baLeft, baRight), bEqual);
 }
 
-QTEST_APPLESS_MAIN(tst_ProductionVerifier)
+QTEST_APPLESS_MAIN(TstProductionVerifier)
 #include "tst_productionverifier.moc"

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-class tst_TextHelpers : public QObject
+class TstTextHelpers : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private slots:
     void ipKeys();
 };
 
-void tst_TextHelpers::hexRows_data()
+void TstTextHelpers::hexRows_data()
 {
     QTest::addColumn<QByteArray>("baData");
     QTest::addColumn<QStringList>("lstRows");
@@ -35,14 +35,14 @@ void tst_TextHelpers::hexRows_data()
                                                  QStringLiteral("78 78 78 78 78 78 78 78 78 78 \"xxxxxxxxxx\"")};
 }
 
-void tst_TextHelpers::hexRows()
+void TstTextHelpers::hexRows()
 {
     QFETCH(QByteArray, baData);
     QFETCH(QStringList, lstRows);
     QCOMPARE(HexDump::rows(baData), lstRows);
 }
 
-void tst_TextHelpers::ipKeys_data()
+void TstTextHelpers::ipKeys_data()
 {
     QTest::addColumn<QString>("sIp");
     QTest::addColumn<QString>("sPadded");
@@ -62,7 +62,7 @@ void tst_TextHelpers::ipKeys_data()
                           << "host";
 }
 
-void tst_TextHelpers::ipKeys()
+void TstTextHelpers::ipKeys()
 {
     QFETCH(QString, sIp);
     QFETCH(QString, sPadded);
@@ -73,5 +73,5 @@ void tst_TextHelpers::ipKeys()
     QVERIFY(IpText::padIp(QStringLiteral("192.168.0.9")) < IpText::padIp(QStringLiteral("192.168.0.10")));
 }
 
-QTEST_APPLESS_MAIN(tst_TextHelpers)
+QTEST_APPLESS_MAIN(TstTextHelpers)
 #include "tst_texthelpers.moc"

@@ -43,7 +43,7 @@ Run runCommand(const QStringList& lstArgs, const QByteArray& baInput)
 }
 } // namespace
 
-class tst_VerifierCommand : public QObject
+class TstVerifierCommand : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private slots:
     void defaultCountIsHigh();
 };
 
-void tst_VerifierCommand::writesVerifier_data()
+void TstVerifierCommand::writesVerifier_data()
 {
     QTest::addColumn<QByteArray>("baInput");
     QTest::newRow("line") << kPassword.toUtf8() + '\n';
@@ -64,7 +64,7 @@ void tst_VerifierCommand::writesVerifier_data()
     QTest::newRow("only the first line") << kPassword.toUtf8() + "\nsomething else\n";
 }
 
-void tst_VerifierCommand::writesVerifier()
+void TstVerifierCommand::writesVerifier()
 {
     QFETCH(QByteArray, baInput);
     QTemporaryDir dir;
@@ -100,7 +100,7 @@ void tst_VerifierCommand::writesVerifier()
     QVERIFY(!verifier.verify(kPassword + QLatin1Char('\r')));
 }
 
-void tst_VerifierCommand::refuses_data()
+void TstVerifierCommand::refuses_data()
 {
     QTest::addColumn<QStringList>("lstArgs");
     QTest::addColumn<QByteArray>("baInput");
@@ -120,7 +120,7 @@ void tst_VerifierCommand::refuses_data()
                                     << 1;
 }
 
-void tst_VerifierCommand::refuses()
+void TstVerifierCommand::refuses()
 {
     QFETCH(QStringList, lstArgs);
     QFETCH(QByteArray, baInput);
@@ -136,7 +136,7 @@ void tst_VerifierCommand::refuses()
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
-void tst_VerifierCommand::defaultCountIsHigh()
+void TstVerifierCommand::defaultCountIsHigh()
 {
     QTemporaryDir dir;
     const QString sPath = dir.filePath(QStringLiteral("production.verifier"));
@@ -146,5 +146,5 @@ void tst_VerifierCommand::defaultCountIsHigh()
     QVERIFY(verifier.iterations() >= 600000);
 }
 
-QTEST_GUILESS_MAIN(tst_VerifierCommand)
+QTEST_GUILESS_MAIN(TstVerifierCommand)
 #include "tst_verifiercommand.moc"

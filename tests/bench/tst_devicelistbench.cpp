@@ -327,7 +327,7 @@ private:
 };
 } // namespace
 
-class tst_DeviceListBench : public QObject
+class TstDeviceListBench : public QObject
 {
     Q_OBJECT
 
@@ -351,7 +351,7 @@ private:
     bool m_bPingMonitor = false;
 };
 
-void tst_DeviceListBench::initTestCase()
+void TstDeviceListBench::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     bool bOk = false;
@@ -363,7 +363,7 @@ void tst_DeviceListBench::initTestCase()
         m_iRounds = iRounds;
 }
 
-void tst_DeviceListBench::replies_data()
+void TstDeviceListBench::replies_data()
 {
     QTest::addColumn<int>("iSpreadMs");
     QTest::addColumn<bool>("bShown");
@@ -376,7 +376,7 @@ void tst_DeviceListBench::replies_data()
     QTest::newRow("all at once, ping monitor on") << 0 << false << true;
 }
 
-void tst_DeviceListBench::replies()
+void TstDeviceListBench::replies()
 {
     QFETCH(int, iSpreadMs);
     QFETCH(bool, bShown);
@@ -418,7 +418,7 @@ void tst_DeviceListBench::replies()
 }
 
 // What any program must do at least: read every reply of both passes from its socket.
-void tst_DeviceListBench::runBareReader(Figures* pFigures)
+void TstDeviceListBench::runBareReader(Figures* pFigures)
 {
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::AnyIPv4, kPort, QAbstractSocket::DontShareAddress));
@@ -458,7 +458,7 @@ void tst_DeviceListBench::runBareReader(Figures* pFigures)
 }
 
 // The window's "Automatische Suche" on a list already shown, after a first search at start-up.
-void tst_DeviceListBench::runWindow(Figures* pFigures)
+void TstDeviceListBench::runWindow(Figures* pFigures)
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -501,7 +501,7 @@ void tst_DeviceListBench::runWindow(Figures* pFigures)
     QDir::setCurrent(QDir::tempPath());
 }
 
-void tst_DeviceListBench::checkList(QTreeWidget* pTree)
+void TstDeviceListBench::checkList(QTreeWidget* pTree)
 {
     QVERIFY(pTree);
     int iRows = 0;
@@ -521,7 +521,7 @@ void tst_DeviceListBench::checkList(QTreeWidget* pTree)
 }
 
 // The shown window with the ping monitor on, through either path, against the bare reader.
-void tst_DeviceListBench::shown_data()
+void TstDeviceListBench::shown_data()
 {
     QTest::addColumn<bool>("bFallback");
     QTest::addColumn<int>("iSpreadMs");
@@ -531,7 +531,7 @@ void tst_DeviceListBench::shown_data()
     QTest::newRow("fallback, spread over 500 ms") << true << 500;
 }
 
-void tst_DeviceListBench::shown()
+void TstDeviceListBench::shown()
 {
     QFETCH(bool, bFallback);
     QFETCH(int, iSpreadMs);
@@ -584,7 +584,7 @@ void tst_DeviceListBench::shown()
 }
 
 // Start-up to the window mapped: the program's window against a bare QMainWindow, in turns.
-void tst_DeviceListBench::startUp()
+void TstDeviceListBench::startUp()
 {
     VirtualDisplay display;
     QVERIFY2(display.start(), "Xvfb did not start");
@@ -653,7 +653,7 @@ void tst_DeviceListBench::startUp()
 
 // The measured process of a shown row: the bare reader and the shown window with the ping
 // monitor on take turns, each through both broadcast passes and the ping rounds after them.
-class tst_ShownBench : public QObject
+class TstShownBench : public QObject
 {
     Q_OBJECT
 
@@ -688,7 +688,7 @@ private:
     QString m_sPathLine;
 };
 
-void tst_ShownBench::initTestCase()
+void TstShownBench::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     m_iDevices = qMax(1, fromEnvironment("LORIMET_BENCH_DEVICES", 100));
@@ -710,7 +710,7 @@ void tst_ShownBench::initTestCase()
     QVERIFY(!m_sPathLine.isEmpty());
 }
 
-void tst_ShownBench::shown()
+void TstShownBench::shown()
 {
     QList<Phases> lstBare;
     QList<Phases> lstWindow;
@@ -762,7 +762,7 @@ void tst_ShownBench::shown()
                                                .arg(m_iDevices));
 }
 
-void tst_ShownBench::bareRound(Phases* pPhases)
+void TstShownBench::bareRound(Phases* pPhases)
 {
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::AnyIPv4, kPort, QAbstractSocket::DontShareAddress));
@@ -799,7 +799,7 @@ void tst_ShownBench::bareRound(Phases* pPhases)
              qPrintable(QStringLiteral("bare reader heard %1 of %2 devices").arg(setSenders.size()).arg(m_iDevices)));
 }
 
-void tst_ShownBench::windowRound(Phases* pPhases)
+void TstShownBench::windowRound(Phases* pPhases)
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -845,7 +845,7 @@ void tst_ShownBench::windowRound(Phases* pPhases)
     QDir::setCurrent(QDir::tempPath());
 }
 
-void tst_ShownBench::pingRounds(qint64 iFromNs, Phases* pPhases)
+void TstShownBench::pingRounds(qint64 iFromNs, Phases* pPhases)
 {
     const qint64 iCpuStart = cpuWithChildrenNs();
     const qint64 iPidsStart = pidsAllocated();
@@ -910,10 +910,10 @@ int main(int argc, char** argv)
     }
     Probe app(argc, argv);
     if (baChild == "shown") {
-        tst_ShownBench test;
+        TstShownBench test;
         return QTest::qExec(&test, argc, argv);
     }
-    tst_DeviceListBench test;
+    TstDeviceListBench test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -99,7 +99,7 @@ QSet<QString> toSet(const QStringList& lst)
 }
 } // namespace
 
-class tst_FleetBench : public QObject
+class TstFleetBench : public QObject
 {
     Q_OBJECT
 
@@ -123,7 +123,7 @@ private:
     QStringList m_lstDevices; // every device the site has, as the bare search heard them
 };
 
-void tst_FleetBench::initTestCase()
+void TstFleetBench::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     bool bOk = false;
@@ -137,7 +137,7 @@ void tst_FleetBench::initTestCase()
     QVERIFY2(m_site.start(siteJson(m_iDevices, 0), 180000), qPrintable(m_site.errorString()));
 }
 
-void tst_FleetBench::report(const char* pWhat, const QList<Figures>& lstPath, const QList<Figures>& lstBare)
+void TstFleetBench::report(const char* pWhat, const QList<Figures>& lstPath, const QList<Figures>& lstBare)
 {
     const double dRatio = medianRatio(lstPath, lstBare, &Figures::iAllNs);
     qInfo().noquote() << QString::asprintf(
@@ -161,7 +161,7 @@ void tst_FleetBench::report(const char* pWhat, const QList<Figures>& lstPath, co
 }
 
 // Both broadcast passes, as DeviceSearch sends them, rounds taking turns with the bare reader.
-void tst_FleetBench::search()
+void TstFleetBench::search()
 {
     QList<Figures> lstBare;
     QList<Figures> lstLink;
@@ -182,7 +182,7 @@ void tst_FleetBench::search()
 }
 
 // What any program must do at least: read and parse every identification reply of both passes.
-void tst_FleetBench::bareSearch(Figures* pFigures)
+void TstFleetBench::bareSearch(Figures* pFigures)
 {
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::AnyIPv4, kPort, QAbstractSocket::DontShareAddress));
@@ -228,7 +228,7 @@ void tst_FleetBench::bareSearch(Figures* pFigures)
 }
 
 // The search of lorimet-cli: DeviceSearch on a DeviceLink, until the link holds all N handlers.
-void tst_FleetBench::linkSearch(Figures* pFigures)
+void TstFleetBench::linkSearch(Figures* pFigures)
 {
     DeviceLink link;
     QString sError;
@@ -266,7 +266,7 @@ void tst_FleetBench::linkSearch(Figures* pFigures)
         QVERIFY2(link.handler(sIp) && link.handler(sIp)->m_sIp == sIp, qPrintable(sIp));
 }
 
-void tst_FleetBench::read_data()
+void TstFleetBench::read_data()
 {
     QTest::addColumn<int>("iBound");
     QTest::addColumn<bool>("bSearchFirst");
@@ -277,7 +277,7 @@ void tst_FleetBench::read_data()
     QTest::newRow("named devices, 8 in flight") << 8 << false;
 }
 
-void tst_FleetBench::read()
+void TstFleetBench::read()
 {
     QFETCH(int, iBound);
     QFETCH(bool, bSearchFirst);
@@ -302,7 +302,7 @@ void tst_FleetBench::read()
 }
 
 // "(CF:?)" to every device, iBound at a time, each slot free again with its device's reply.
-void tst_FleetBench::bareRead(int iBound, Figures* pFigures)
+void TstFleetBench::bareRead(int iBound, Figures* pFigures)
 {
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::AnyIPv4, kPort, QAbstractSocket::DontShareAddress));
@@ -349,7 +349,7 @@ void tst_FleetBench::bareRead(int iBound, Figures* pFigures)
 
 // The read of lorimet-cli: a DeviceSession for every device, made at once, iBound of them
 // fetching at a time, the next one started when one finishes.
-void tst_FleetBench::sessionRead(int iBound, bool bSearchFirst, Figures* pFigures)
+void TstFleetBench::sessionRead(int iBound, bool bSearchFirst, Figures* pFigures)
 {
     DeviceLink link;
     QString sError;
@@ -404,7 +404,7 @@ void tst_FleetBench::sessionRead(int iBound, bool bSearchFirst, Figures* pFigure
 }
 
 // The search before a read --from-search; not measured.
-bool tst_FleetBench::searchInto(DeviceLink* pLink)
+bool TstFleetBench::searchInto(DeviceLink* pLink)
 {
     DeviceSearch::Options options;
     options.iSettleMs = kSettleMs;
@@ -422,7 +422,7 @@ int main(int argc, char** argv)
     // Debug lines on the terminal would be measured along with the link.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     Probe app(argc, argv);
-    tst_FleetBench test;
+    TstFleetBench test;
     return QTest::qExec(&test, argc, argv);
 }
 

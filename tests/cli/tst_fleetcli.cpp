@@ -154,7 +154,7 @@ QStringList iniEntries(const QString& sPath)
 }
 } // namespace
 
-class tst_FleetCli : public WindowTest
+class TstFleetCli : public WindowTest
 {
     Q_OBJECT
 
@@ -197,19 +197,19 @@ private:
     QStringList m_lstRuns; // the case's runs so far, with what they printed
 };
 
-void tst_FleetCli::initTestCase()
+void TstFleetCli::initTestCase()
 {
     initSite();
     QVERIFY(QFileInfo(TestFiles::programPath(QStringLiteral("lorimet-cli"))).isExecutable());
 }
 
-void tst_FleetCli::init()
+void TstFleetCli::init()
 {
     initFolder();
     writeFile(filePath(QStringLiteral("settings.ini")), kSettings);
 }
 
-void tst_FleetCli::cleanup()
+void TstFleetCli::cleanup()
 {
     // A failed case shows what every run of it printed.
     if (QTest::currentTestFailed()) {
@@ -220,7 +220,7 @@ void tst_FleetCli::cleanup()
     cleanFolder();
 }
 
-CliRun tst_FleetCli::cli(const QStringList& lstArgs, int iTimeoutMs)
+CliRun TstFleetCli::cli(const QStringList& lstArgs, int iTimeoutMs)
 {
     QProcess process;
     process.setWorkingDirectory(m_pDir->path());
@@ -243,7 +243,7 @@ CliRun tst_FleetCli::cli(const QStringList& lstArgs, int iTimeoutMs)
     return run;
 }
 
-QMap<QString, QMap<QString, QString>> tst_FleetCli::readStored(const QStringList& lstArgs, int* piCode)
+QMap<QString, QMap<QString, QString>> TstFleetCli::readStored(const QStringList& lstArgs, int* piCode)
 {
     const CliRun run = cli(QStringList{QStringLiteral("read")} + lstArgs +
                            QStringList{QStringLiteral("--format"), QStringLiteral("json")});
@@ -252,7 +252,7 @@ QMap<QString, QMap<QString, QString>> tst_FleetCli::readStored(const QStringList
     return storedValues(run);
 }
 
-QMap<QString, QMap<QString, QString>> tst_FleetCli::storedValues(const CliRun& run)
+QMap<QString, QMap<QString, QString>> TstFleetCli::storedValues(const CliRun& run)
 {
     QMap<QString, QMap<QString, QString>> mapDevices;
     for (const QJsonValue device : QJsonDocument::fromJson(run.sOut.toUtf8()).array()) {
@@ -263,7 +263,7 @@ QMap<QString, QMap<QString, QString>> tst_FleetCli::storedValues(const CliRun& r
     return mapDevices;
 }
 
-void tst_FleetCli::searchInEachFormat()
+void TstFleetCli::searchInEachFormat()
 {
     TestSite site;
     // A description with the CSV's separator and quote; a device beyond the host's subnets.
@@ -325,7 +325,7 @@ void tst_FleetCli::searchInEachFormat()
     }
 }
 
-void tst_FleetCli::readShowsWhatTheWindowShows()
+void TstFleetCli::readShowsWhatTheWindowShows()
 {
     const QStringList lstIps{"192.168.0.21", "192.168.0.22", "192.168.0.23", "192.168.0.31",
                              "192.168.0.32", "192.168.0.41", "192.168.0.42", "192.168.0.199"};
@@ -360,7 +360,7 @@ void tst_FleetCli::readShowsWhatTheWindowShows()
     QCOMPARE(written(site), QSet<QString>());
 }
 
-void tst_FleetCli::set_data()
+void TstFleetCli::set_data()
 {
     QTest::addColumn<QStringList>("lstArgs");
     QTest::addColumn<int>("iCode");
@@ -403,7 +403,7 @@ void tst_FleetCli::set_data()
                                      << 1 << "no answer" << QStringList() << sOld;
 }
 
-void tst_FleetCli::set()
+void TstFleetCli::set()
 {
     QFETCH(QStringList, lstArgs);
     QFETCH(int, iCode);
@@ -429,7 +429,7 @@ void tst_FleetCli::set()
     QCOMPARE(readStored({"192.168.0.50"}).value("192.168.0.50").value("REMOTE_IP"), sRemoteIp);
 }
 
-void tst_FleetCli::addressChangeFollowed()
+void TstFleetCli::addressChangeFollowed()
 {
     // Without DEBUG there is no log folder, as for the window.
     writeFile(filePath(QStringLiteral("settings.ini")), "[CONNECT]\nACK_TIMEOUT=3000\nRECONNECT=100\n");
@@ -446,7 +446,7 @@ void tst_FleetCli::addressChangeFollowed()
     QVERIFY(!QFileInfo::exists(filePath(QStringLiteral("logs"))));
 }
 
-void tst_FleetCli::applyWindowExport()
+void TstFleetCli::applyWindowExport()
 {
     TestSite site;
     QVERIFY(openDevice(site, kPairSite, QStringLiteral("192.168.0.50"), kWindowSettings));
@@ -490,7 +490,7 @@ void tst_FleetCli::applyWindowExport()
     QCOMPARE(written(site), QSet<QString>{"192.168.0.51"});
 }
 
-void tst_FleetCli::applyToSeveralDevicesGivesNoAddressTwice()
+void TstFleetCli::applyToSeveralDevicesGivesNoAddressTwice()
 {
     TestSite site;
     QVERIFY(startSite(site, kPairSite));
@@ -516,7 +516,7 @@ void tst_FleetCli::applyToSeveralDevicesGivesNoAddressTwice()
     QVERIFY(!site.waitForLine(QStringLiteral("moved"), 300));
 }
 
-void tst_FleetCli::backupThenRestore()
+void TstFleetCli::backupThenRestore()
 {
     TestSite site;
     QVERIFY(startSite(site, kPairSite));
@@ -546,7 +546,7 @@ void tst_FleetCli::backupThenRestore()
     QCOMPARE(written(site), QSet<QString>{"192.168.0.50"});
 }
 
-void tst_FleetCli::fiftyDevicesAtOnce()
+void TstFleetCli::fiftyDevicesAtOnce()
 {
     // 48 that take the change, one that refuses it, one that never sends its configuration,
     // and a device of another type the command leaves alone.
@@ -584,7 +584,7 @@ void tst_FleetCli::fiftyDevicesAtOnce()
     QCOMPARE(mapAfter.value("192.168.0.150").value("REMOTE_IP"), QStringLiteral("192.168.0.10"));
 }
 
-void tst_FleetCli::busyPort()
+void TstFleetCli::busyPort()
 {
     TestSite site;
     QVERIFY(startSite(site, kPairSite));
@@ -599,7 +599,7 @@ void tst_FleetCli::busyPort()
     QCOMPARE(site.records().size(), 0);
 }
 
-void tst_FleetCli::blockedBackupSendsNothing()
+void TstFleetCli::blockedBackupSendsNothing()
 {
     // A file where the backup folder belongs: no automatic backup can be written, so no device
     // gets the change.
@@ -621,7 +621,7 @@ void tst_FleetCli::blockedBackupSendsNothing()
     QCOMPARE(written(site), (QSet<QString>{"192.168.0.50", "192.168.0.51"}));
 }
 
-void tst_FleetCli::englishAndExportFolder()
+void TstFleetCli::englishAndExportFolder()
 {
     TestSite site;
     QVERIFY(startSite(site, kPairSite));
@@ -643,7 +643,7 @@ void tst_FleetCli::englishAndExportFolder()
     QCOMPARE(written(site), QSet<QString>());
 }
 
-void tst_FleetCli::applyRefusesBadFiles_data()
+void TstFleetCli::applyRefusesBadFiles_data()
 {
     QTest::addColumn<QStringList>("lstConfig"); // [CONFIG] of the file; "*" first keeps the whole export
     QTest::addColumn<int>("iCode");
@@ -657,7 +657,7 @@ void tst_FleetCli::applyRefusesBadFiles_data()
     QTest::newRow("one good value, the rest missing") << QStringList{"REMOTE_PORT=7100"} << 0 << "1 done" << true;
 }
 
-void tst_FleetCli::applyRefusesBadFiles()
+void TstFleetCli::applyRefusesBadFiles()
 {
     QFETCH(QStringList, lstConfig);
     QFETCH(int, iCode);
@@ -688,7 +688,7 @@ void tst_FleetCli::applyRefusesBadFiles()
              QString(bWritten ? "7100" : "7000"));
 }
 
-void tst_FleetCli::restoreChecksTheAddressRule_data()
+void TstFleetCli::restoreChecksTheAddressRule_data()
 {
     QTest::addColumn<QByteArray>("baDevice"); // 192.168.0.50 as it was when the backup was made
     QTest::addColumn<int>("iCode");
@@ -706,7 +706,7 @@ void tst_FleetCli::restoreChecksTheAddressRule_data()
         << "moved 192.168.0.50 192.168.0.199";
 }
 
-void tst_FleetCli::restoreChecksTheAddressRule()
+void TstFleetCli::restoreChecksTheAddressRule()
 {
     QFETCH(QByteArray, baDevice);
     QFETCH(int, iCode);
@@ -732,7 +732,7 @@ void tst_FleetCli::restoreChecksTheAddressRule()
         QVERIFY(site.waitForLine(sMoved));
 }
 
-void tst_FleetCli::refusedBackupsSendNothing_data()
+void TstFleetCli::refusedBackupsSendNothing_data()
 {
     QTest::addColumn<QString>("sKind");
     QTest::addColumn<QString>("sText");
@@ -746,7 +746,7 @@ void tst_FleetCli::refusedBackupsSendNothing_data()
                                       << "no valid device configuration";
 }
 
-void tst_FleetCli::refusedBackupsSendNothing()
+void TstFleetCli::refusedBackupsSendNothing()
 {
     QFETCH(QString, sKind);
     QFETCH(QString, sText);
@@ -774,7 +774,7 @@ void tst_FleetCli::refusedBackupsSendNothing()
     QCOMPARE(written(site), QSet<QString>());
 }
 
-void tst_FleetCli::settingsOutOfRange_data()
+void TstFleetCli::settingsOutOfRange_data()
 {
     QTest::addColumn<QByteArray>("baConnect");   // the CONNECT group
     QTest::addColumn<QByteArray>("baBehaviour"); // of 192.168.0.50
@@ -808,7 +808,7 @@ void tst_FleetCli::settingsOutOfRange_data()
         << "(here 17180 ms)";
 }
 
-void tst_FleetCli::settingsOutOfRange()
+void TstFleetCli::settingsOutOfRange()
 {
     QFETCH(QByteArray, baConnect);
     QFETCH(QByteArray, baBehaviour);
@@ -838,7 +838,7 @@ void tst_FleetCli::settingsOutOfRange()
     QVERIFY2(help.sOut.contains(QLatin1String("Time bound")) && help.sOut.contains(sBound), qPrintable(help.sOut));
 }
 
-void tst_FleetCli::englishHasNoGerman()
+void TstFleetCli::englishHasNoGerman()
 {
     // Every failure outcome, and the notes of a done one, in English; the descriptions are English too.
     // The slow devices answer a configuration request after 2.5 s: in time for the first read
@@ -915,5 +915,5 @@ void tst_FleetCli::englishHasNoGerman()
         QVERIFY2(sAll.contains(QLatin1String(pText)), pText);
 }
 
-QTEST_MAIN(tst_FleetCli)
+QTEST_MAIN(TstFleetCli)
 #include "tst_fleetcli.moc"

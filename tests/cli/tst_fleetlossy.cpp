@@ -75,7 +75,7 @@ bool isDone(const QString& sResult)
 }
 } // namespace
 
-class tst_FleetLossy : public QObject
+class TstFleetLossy : public QObject
 {
     Q_OBJECT
 
@@ -98,20 +98,20 @@ private:
     std::unique_ptr<QTemporaryDir> m_pDir;
 };
 
-void tst_FleetLossy::initTestCase()
+void TstFleetLossy::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     QVERIFY(QFileInfo(TestFiles::programPath(QStringLiteral("lorimet-cli"))).isExecutable());
 }
 
-void tst_FleetLossy::init()
+void TstFleetLossy::init()
 {
     m_pDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pDir->isValid());
     TestFiles::writeFile(m_pDir->filePath(QStringLiteral("settings.ini")), kSettings);
 }
 
-CliRun tst_FleetLossy::cli(const QStringList& lstArgs, int iTimeoutMs)
+CliRun TstFleetLossy::cli(const QStringList& lstArgs, int iTimeoutMs)
 {
     QProcess process;
     process.setWorkingDirectory(m_pDir->path());
@@ -132,7 +132,7 @@ CliRun tst_FleetLossy::cli(const QStringList& lstArgs, int iTimeoutMs)
     return run;
 }
 
-void tst_FleetLossy::writeGoesAstray_data()
+void TstFleetLossy::writeGoesAstray_data()
 {
     QTest::addColumn<QByteArray>("behaviour");
     QTest::addColumn<QString>("assignment");
@@ -162,7 +162,7 @@ void tst_FleetLossy::writeGoesAstray_data()
     QTest::newRow("acknowledged and stored") << QByteArray() << sRemote << "done" << true << sSame;
 }
 
-void tst_FleetLossy::writeGoesAstray()
+void TstFleetLossy::writeGoesAstray()
 {
     QFETCH(QByteArray, behaviour);
     QFETCH(QString, assignment);
@@ -200,8 +200,8 @@ void tst_FleetLossy::writeGoesAstray()
     QVERIFY2(read.iCode == 0, qPrintable(read.sOut + read.sErr));
 }
 
-void tst_FleetLossy::runFleet(int iDevices, int iLoss, quint32 iSeed, int iParallel, CliRun* pRun,
-                              QMap<QString, DeviceRecord>* pmapRecord)
+void TstFleetLossy::runFleet(int iDevices, int iLoss, quint32 iSeed, int iParallel, CliRun* pRun,
+                             QMap<QString, DeviceRecord>* pmapRecord)
 {
     TestSite site;
     site.setArguments(
@@ -218,7 +218,7 @@ void tst_FleetLossy::runFleet(int iDevices, int iLoss, quint32 iSeed, int iParal
     *pmapRecord = judge(site);
 }
 
-void tst_FleetLossy::lossyFleet_data()
+void TstFleetLossy::lossyFleet_data()
 {
     QTest::addColumn<int>("loss");
     QTest::addColumn<quint32>("seed");
@@ -230,7 +230,7 @@ void tst_FleetLossy::lossyFleet_data()
     QTest::newRow("30 % each way") << 30 << 12u;
 }
 
-void tst_FleetLossy::lossyFleet()
+void TstFleetLossy::lossyFleet()
 {
     QFETCH(int, loss);
     QFETCH(quint32, seed);
@@ -279,7 +279,7 @@ void tst_FleetLossy::lossyFleet()
     }
 }
 
-void tst_FleetLossy::figure()
+void TstFleetLossy::figure()
 {
     // The measurement for the notes, not a check: LORIMET_LOSS_FIGURE="238 15 30" (devices, losses),
     // LORIMET_LOSS_FIGURE_SEEDS="1 2 3". A row: seed, devices, loss, devices, found, writes sent,
@@ -324,5 +324,5 @@ void tst_FleetLossy::figure()
         }
 }
 
-QTEST_GUILESS_MAIN(tst_FleetLossy)
+QTEST_GUILESS_MAIN(TstFleetLossy)
 #include "tst_fleetlossy.moc"

@@ -7,7 +7,7 @@
 using Command = FleetOptions::Command;
 Q_DECLARE_METATYPE(FleetOptions::Command)
 
-class tst_FleetOptions : public QObject
+class TstFleetOptions : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ private slots:
     void refused();
 };
 
-void tst_FleetOptions::parse_data()
+void TstFleetOptions::parse_data()
 {
     QTest::addColumn<QString>("sLine");
     QTest::addColumn<Command>("command");
@@ -58,7 +58,7 @@ static QStringList arguments(const QString& sLine)
                                             : sLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-void tst_FleetOptions::parse()
+void TstFleetOptions::parse()
 {
     QFETCH(QString, sLine);
     QFETCH(Command, command);
@@ -103,7 +103,7 @@ void tst_FleetOptions::parse()
     QVERIFY(help.m_bHelp);
 }
 
-void tst_FleetOptions::refused_data()
+void TstFleetOptions::refused_data()
 {
     QTest::addColumn<QString>("sLine");
     QTest::addColumn<QString>("sError"); // a part of the message
@@ -172,7 +172,7 @@ void tst_FleetOptions::refused_data()
                                          << "--retries";
 }
 
-void tst_FleetOptions::refused()
+void TstFleetOptions::refused()
 {
     QFETCH(QString, sLine);
     QFETCH(QString, sError);
@@ -181,5 +181,5 @@ void tst_FleetOptions::refused()
     QVERIFY2(options.m_sError.contains(sError), qPrintable(options.m_sError));
 }
 
-QTEST_GUILESS_MAIN(tst_FleetOptions)
+QTEST_GUILESS_MAIN(TstFleetOptions)
 #include "tst_fleetoptions.moc"

@@ -36,7 +36,7 @@ BackupFile sample(bool bAutomatic)
 }
 } // namespace
 
-class tst_BackupFile : public QObject
+class TstBackupFile : public QObject
 {
     Q_OBJECT
 
@@ -59,13 +59,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_pDir;
 };
 
-void tst_BackupFile::init()
+void TstBackupFile::init()
 {
     m_pDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pDir->isValid());
 }
 
-void tst_BackupFile::touch(const QString& sName, const QDateTime& dtModified)
+void TstBackupFile::touch(const QString& sName, const QDateTime& dtModified)
 {
     writeFile(path(sName), "[SAVE]\nMODE=0\n");
     QFile file(path(sName));
@@ -73,7 +73,7 @@ void tst_BackupFile::touch(const QString& sName, const QDateTime& dtModified)
     QVERIFY(file.setFileTime(dtModified, QFileDevice::FileModificationTime));
 }
 
-void tst_BackupFile::names_data()
+void TstBackupFile::names_data()
 {
     QTest::addColumn<QString>("sTypeId");
     QTest::addColumn<QString>("sMac");
@@ -88,7 +88,7 @@ void tst_BackupFile::names_data()
                             << "" << kCreated << "ZIZ__240131235959.bak";
 }
 
-void tst_BackupFile::names()
+void TstBackupFile::names()
 {
     QFETCH(QString, sTypeId);
     QFETCH(QString, sMac);
@@ -99,7 +99,7 @@ void tst_BackupFile::names()
              QStringLiteral("./backup/") + sName);
 }
 
-void tst_BackupFile::sameSecondGetsItsOwnName()
+void TstBackupFile::sameSecondGetsItsOwnName()
 {
     // A manual backup and the automatic one of a transfer in the same second: the second must
     // neither replace the first nor, when it is deleted again, take the first with it.
@@ -115,7 +115,7 @@ void tst_BackupFile::sameSecondGetsItsOwnName()
     QCOMPARE(BackupFile::list(sFolder, QStringLiteral("00:11")).size(), 2);
 }
 
-void tst_BackupFile::everyKeyAsWritten_data()
+void TstBackupFile::everyKeyAsWritten_data()
 {
     QTest::addColumn<bool>("bAutomatic");
     QTest::addColumn<QString>("sComment");
@@ -124,7 +124,7 @@ void tst_BackupFile::everyKeyAsWritten_data()
     QTest::newRow("automatic") << true << "";
 }
 
-void tst_BackupFile::everyKeyAsWritten()
+void TstBackupFile::everyKeyAsWritten()
 {
     QFETCH(bool, bAutomatic);
     QFETCH(QString, sComment);
@@ -163,7 +163,7 @@ void tst_BackupFile::everyKeyAsWritten()
     QCOMPARE(back.m_iChecksum, 70123);
 }
 
-void tst_BackupFile::missingKeysReadAsEmpty()
+void TstBackupFile::missingKeysReadAsEmpty()
 {
     writeFile(path(QStringLiteral("bare.bak")), "[SAVE]\nMODE=1\n");
     const BackupFile back = BackupFile::read(path(QStringLiteral("bare.bak")));
@@ -174,7 +174,7 @@ void tst_BackupFile::missingKeysReadAsEmpty()
     QCOMPARE(back.m_iChecksum, 0);
 }
 
-void tst_BackupFile::listsOneDeviceNewestFirst()
+void TstBackupFile::listsOneDeviceNewestFirst()
 {
     const QString sMac = QStringLiteral("24:01:31:23:59:59");
     const QDateTime dtBase = QDateTime::currentDateTime().addDays(-1);
@@ -199,7 +199,7 @@ void tst_BackupFile::listsOneDeviceNewestFirst()
     QCOMPARE(BackupFile::list(path(QStringLiteral("missing")), sMac), QStringList());
 }
 
-void tst_BackupFile::folderInTheWay()
+void TstBackupFile::folderInTheWay()
 {
     // Root ignores permission bits; a regular file where the folder should be stops even root.
     writeFile(path(QStringLiteral("backup")), "in the way\n");
@@ -210,8 +210,8 @@ void tst_BackupFile::folderInTheWay()
     QCOMPARE(readFile(path(QStringLiteral("backup"))), QByteArray("in the way\n"));
 }
 
-QTEST_GUILESS_MAIN(tst_BackupFile)
-void tst_BackupFile::writesAHandlersConfigurationAsRead()
+QTEST_GUILESS_MAIN(TstBackupFile)
+void TstBackupFile::writesAHandlersConfigurationAsRead()
 {
     ProtoHandlerFabr factory;
     ProtoHandlerBase* pHandler =

@@ -28,7 +28,7 @@ const QMap<QString, QString> kInfo{{"00_DEVICE_TYPE", "Wexford"}, {"01_LOCAL_IP"
                                    {"04_DESCRIPTION", "Halle 3"}, {"04_HW_ADDRESS", "001A2B3C4D5E"}};
 } // namespace
 
-class tst_ConfigFile : public QObject
+class TstConfigFile : public QObject
 {
     Q_OBJECT
 
@@ -54,13 +54,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_pDir;
 };
 
-void tst_ConfigFile::init()
+void TstConfigFile::init()
 {
     m_pDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pDir->isValid());
 }
 
-void tst_ConfigFile::keysAndNames()
+void TstConfigFile::keysAndNames()
 {
     QCOMPARE(ConfigFile::shortKey(QStringLiteral("01_LOCAL_IP")), QStringLiteral("LOCAL_IP"));
     QCOMPARE(ConfigFile::shortKey(QStringLiteral("24_REDUNDANCY_IP")), QStringLiteral("REDUNDANCY_IP"));
@@ -73,7 +73,7 @@ void tst_ConfigFile::keysAndNames()
     QCOMPARE(ConfigFile::defaultName({}, {}), QStringLiteral("__"));
 }
 
-void tst_ConfigFile::writesTheFileQSettingsWrites()
+void TstConfigFile::writesTheFileQSettingsWrites()
 {
     ConfigFile file;
     file.m_dtSaved = QDateTime(QDate(2021, 3, 24), QTime(14, 5, 9));
@@ -107,7 +107,7 @@ void tst_ConfigFile::writesTheFileQSettingsWrites()
     QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wexford.cfg"});
 }
 
-void tst_ConfigFile::readsWhatItWrote()
+void TstConfigFile::readsWhatItWrote()
 {
     ConfigFile file;
     file.m_dtSaved = QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59));
@@ -133,7 +133,7 @@ void tst_ConfigFile::readsWhatItWrote()
              QStringLiteral("Pult, Nord"));
 }
 
-void tst_ConfigFile::ofAHandlersPresentValues()
+void TstConfigFile::ofAHandlersPresentValues()
 {
     ProtoHandlerFabr factory;
     ProtoHandlerBase* pHandler = factory.createHandler(
@@ -155,7 +155,7 @@ void tst_ConfigFile::ofAHandlersPresentValues()
     QCOMPARE(file.m_mapConfig, (QMap<QString, QString>{{"LOCAL_IP", "192.168.0.60"}, {"MODULE_1", "INPUT_32x"}}));
 }
 
-void tst_ConfigFile::identityChecksInOrder_data()
+void TstConfigFile::identityChecksInOrder_data()
 {
     QTest::addColumn<QByteArray>("baId");
     QTest::addColumn<int>("iMismatch");
@@ -184,7 +184,7 @@ void tst_ConfigFile::identityChecksInOrder_data()
         << "wexford";
 }
 
-void tst_ConfigFile::identityChecksInOrder()
+void TstConfigFile::identityChecksInOrder()
 {
     QFETCH(QByteArray, baId);
     QFETCH(int, iMismatch);
@@ -197,7 +197,7 @@ void tst_ConfigFile::identityChecksInOrder()
     QCOMPARE(identity.sFile, sFile);
 }
 
-void tst_ConfigFile::missingAndEmptyValues()
+void TstConfigFile::missingAndEmptyValues()
 {
     writeFile(path(QStringLiteral("part.cfg")), "[CONFIG]\nLOCAL_PORT=\nGATEWAY=1.1.1.1\n");
     const ConfigFile file = ConfigFile::read(path(QStringLiteral("part.cfg")));
@@ -216,7 +216,7 @@ void tst_ConfigFile::missingAndEmptyValues()
     }
 }
 
-void tst_ConfigFile::takeValue_data()
+void TstConfigFile::takeValue_data()
 {
     QTest::addColumn<int>("iType");
     QTest::addColumn<QString>("sKey");
@@ -266,7 +266,7 @@ void tst_ConfigFile::takeValue_data()
                                          << "9600" << QStringList{"9600", "19200"} << "19200" << true << "19200";
 }
 
-void tst_ConfigFile::takeValue()
+void TstConfigFile::takeValue()
 {
     QFETCH(int, iType);
     QFETCH(QString, sKey);
@@ -293,7 +293,7 @@ void tst_ConfigFile::takeValue()
         QCOMPARE(sText, sColumnText);
 }
 
-void tst_ConfigFile::keysOfOthersStay()
+void TstConfigFile::keysOfOthersStay()
 {
     const QString sPath = path(QStringLiteral("shared.cfg"));
     writeFile(sPath, "[CONFIG]\nLOCAL_IP=10.0.0.9\nNOTE=kept\n[ID]\nSERIAL=4711\n[SAVE]\nDTIME=01.01.2000 00:00:00\n"
@@ -313,7 +313,7 @@ void tst_ConfigFile::keysOfOthersStay()
     QCOMPARE(back.value(QStringLiteral("ID/DEVICE_TYPE")).toString(), QStringLiteral("Wexford"));
 }
 
-void tst_ConfigFile::refusingTargets_data()
+void TstConfigFile::refusingTargets_data()
 {
     QTest::addColumn<QString>("sTarget");
     QTest::addColumn<int>("iFailure");
@@ -323,7 +323,7 @@ void tst_ConfigFile::refusingTargets_data()
     QTest::newRow("target is a folder") << "folder" << int(SettingsFileWriter::Failure::Existing);
 }
 
-void tst_ConfigFile::refusingTargets()
+void TstConfigFile::refusingTargets()
 {
     QFETCH(QString, sTarget);
     QFETCH(int, iFailure);
@@ -339,7 +339,7 @@ void tst_ConfigFile::refusingTargets()
     QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir());
 }
 
-void tst_ConfigFile::fullDiskLeavesTheGoodFile()
+void TstConfigFile::fullDiskLeavesTheGoodFile()
 {
 #ifdef Q_OS_UNIX
     const QString sPath = path(QStringLiteral("good.cfg"));
@@ -369,5 +369,5 @@ void tst_ConfigFile::fullDiskLeavesTheGoodFile()
 #endif
 }
 
-QTEST_GUILESS_MAIN(tst_ConfigFile)
+QTEST_GUILESS_MAIN(TstConfigFile)
 #include "tst_configfile.moc"

@@ -18,7 +18,7 @@ QByteArray counting(int iSize)
 }
 } // namespace
 
-class tst_ConfigHexDump : public QObject
+class TstConfigHexDump : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ private slots:
     void highlight();
 };
 
-void tst_ConfigHexDump::lines_data()
+void TstConfigHexDump::lines_data()
 {
     QTest::addColumn<QByteArray>("baData");
     QTest::addColumn<QStringList>("lstLines");
@@ -46,14 +46,14 @@ void tst_ConfigHexDump::lines_data()
         << QStringList{"00 1f 20 7e 7f a0 ff 41" + QString(51, ' ') + " ?? ~???A"};
 }
 
-void tst_ConfigHexDump::lines()
+void TstConfigHexDump::lines()
 {
     QFETCH(QByteArray, baData);
     QFETCH(QStringList, lstLines);
     QCOMPARE(ConfigHexDump::lines(baData), lstLines);
 }
 
-void tst_ConfigHexDump::highlight_data()
+void TstConfigHexDump::highlight_data()
 {
     QTest::addColumn<int>("iOffset");
     QTest::addColumn<int>("iType");
@@ -74,7 +74,7 @@ void tst_ConfigHexDump::highlight_data()
     QTest::newRow("unlisted code: one byte") << 75 << 42 << 1 << Ranges{{303, 305}};
 }
 
-void tst_ConfigHexDump::highlight()
+void TstConfigHexDump::highlight()
 {
     QFETCH(int, iOffset);
     QFETCH(int, iType);
@@ -100,5 +100,5 @@ void tst_ConfigHexDump::highlight()
     QCOMPARE(sSelected.remove(QLatin1Char(' ')), QString::fromLatin1(data.mid(iOffset, iBytes).toHex()));
 }
 
-QTEST_MAIN(tst_ConfigHexDump)
+QTEST_MAIN(TstConfigHexDump)
 #include "tst_confighexdump.moc"

@@ -13,7 +13,7 @@ QByteArray fileOf(int iSize, const QByteArray& baHeader)
 }
 } // namespace
 
-class tst_FirmwareInfo : public QObject
+class TstFirmwareInfo : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private slots:
     void infoLines();
 };
 
-void tst_FirmwareInfo::acceptedSize_data()
+void TstFirmwareInfo::acceptedSize_data()
 {
     QTest::addColumn<qint64>("iSize");
     QTest::addColumn<bool>("bAccepted");
@@ -39,14 +39,14 @@ void tst_FirmwareInfo::acceptedSize_data()
     QTest::newRow("above the largest") << FirmwareInfo::kMaxSize + 512 << false;
 }
 
-void tst_FirmwareInfo::acceptedSize()
+void TstFirmwareInfo::acceptedSize()
 {
     QFETCH(qint64, iSize);
     QFETCH(bool, bAccepted);
     QCOMPARE(FirmwareInfo::isAcceptedSize(iSize), bAccepted);
 }
 
-void tst_FirmwareInfo::infoLines_data()
+void TstFirmwareInfo::infoLines_data()
 {
     QTest::addColumn<QByteArray>("baContent");
     QTest::addColumn<QStringList>("lstLines");
@@ -83,12 +83,12 @@ void tst_FirmwareInfo::infoLines_data()
     QTest::newRow("six bytes") << QByteArray::fromHex("414243444507") << lines(6, "ABCD", "E", "7", "");
 }
 
-void tst_FirmwareInfo::infoLines()
+void TstFirmwareInfo::infoLines()
 {
     QFETCH(QByteArray, baContent);
     QFETCH(QStringList, lstLines);
     QCOMPARE(FirmwareInfo::infoLines(QStringLiteral("/data/calder.dat"), baContent), lstLines);
 }
 
-QTEST_APPLESS_MAIN(tst_FirmwareInfo)
+QTEST_APPLESS_MAIN(TstFirmwareInfo)
 #include "tst_firmwareinfo.moc"

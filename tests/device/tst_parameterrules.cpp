@@ -66,7 +66,7 @@ ParameterRules::Context row(const QString& sKey, int iType, const QString& sRefe
 }
 } // namespace
 
-class tst_ParameterRules : public QObject
+class TstParameterRules : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ private slots:
     void disabledAddressRoundTrip();
 };
 
-void tst_ParameterRules::editor_data()
+void TstParameterRules::editor_data()
 {
     QTest::addColumn<QString>("sKey");
     QTest::addColumn<int>("iType");
@@ -146,7 +146,7 @@ void tst_ParameterRules::editor_data()
         << "x" << lstNone << -1;
 }
 
-void tst_ParameterRules::editor()
+void TstParameterRules::editor()
 {
     QFETCH(QString, sKey);
     QFETCH(int, iType);
@@ -173,7 +173,7 @@ void tst_ParameterRules::editor()
         QCOMPARE(editor.iCurrentItem, iCurrentItem);
 }
 
-void tst_ParameterRules::verdict_data()
+void TstParameterRules::verdict_data()
 {
     QTest::addColumn<QString>("sKey");
     QTest::addColumn<int>("iType");
@@ -322,7 +322,7 @@ void tst_ParameterRules::verdict_data()
     ignore("fixed", "21_MODULE_1", 255, "INPUT_32x", true);
 }
 
-void tst_ParameterRules::verdict()
+void TstParameterRules::verdict()
 {
     QFETCH(QString, sKey);
     QFETCH(int, iType);
@@ -357,7 +357,7 @@ void tst_ParameterRules::verdict()
     }
 }
 
-void tst_ParameterRules::shownAndRaw_data()
+void TstParameterRules::shownAndRaw_data()
 {
     QTest::addColumn<int>("iType");
     QTest::addColumn<QString>("sRaw");
@@ -379,7 +379,7 @@ void tst_ParameterRules::shownAndRaw_data()
                                                       << "DIGITAL";
 }
 
-void tst_ParameterRules::shownAndRaw()
+void TstParameterRules::shownAndRaw()
 {
     QFETCH(int, iType);
     QFETCH(QString, sRaw);
@@ -388,7 +388,7 @@ void tst_ParameterRules::shownAndRaw()
     QCOMPARE(ParameterRules::rawValue(iType, sShown, texts()), sRaw);
 }
 
-void tst_ParameterRules::disabledAddressRoundTrip()
+void TstParameterRules::disabledAddressRoundTrip()
 {
     // Typed 0.0.0.0, shown with its mark, written back as the bare address the handler can encode.
     const ParameterRules::Context context = row(QStringLiteral("24_REDUNDANCY_IP"), 2, QStringLiteral("10.0.0.5"));
@@ -405,5 +405,5 @@ void tst_ParameterRules::disabledAddressRoundTrip()
     QVERIFY(!back.bDiffers);
 }
 
-QTEST_APPLESS_MAIN(tst_ParameterRules)
+QTEST_APPLESS_MAIN(TstParameterRules)
 #include "tst_parameterrules.moc"

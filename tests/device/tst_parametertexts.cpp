@@ -63,7 +63,7 @@ QList<const char*> ruleMessages(const ParameterTexts& texts)
 }
 } // namespace
 
-class tst_ParameterTexts : public QObject
+class TstParameterTexts : public QObject
 {
     Q_OBJECT
 
@@ -83,12 +83,12 @@ private:
     ParameterTexts m_texts;
 };
 
-void tst_ParameterTexts::initTestCase()
+void TstParameterTexts::initTestCase()
 {
     m_texts.fillStandard();
 }
 
-void tst_ParameterTexts::parameters_data()
+void TstParameterTexts::parameters_data()
 {
     QTest::addColumn<QString>("sKey");
     QTest::addColumn<QString>("sName");
@@ -131,7 +131,7 @@ void tst_ParameterTexts::parameters_data()
     QTest::newRow("keys are case-sensitive") << "01_local_ip" << QString() << QString() << QString();
 }
 
-void tst_ParameterTexts::parameters()
+void TstParameterTexts::parameters()
 {
     QFETCH(QString, sKey);
     QFETCH(QString, sName);
@@ -142,7 +142,7 @@ void tst_ParameterTexts::parameters()
     QCOMPARE(m_texts.parameterShortKey(sKey), sShortKey);
 }
 
-void tst_ParameterTexts::options_data()
+void TstParameterTexts::options_data()
 {
     QTest::addColumn<QString>("sValue");
     QTest::addColumn<QString>("sText");
@@ -160,7 +160,7 @@ void tst_ParameterTexts::options_data()
     QTest::newRow("baud rate has no text") << "19200" << QString();
 }
 
-void tst_ParameterTexts::options()
+void TstParameterTexts::options()
 {
     QFETCH(QString, sValue);
     QFETCH(QString, sText);
@@ -171,7 +171,7 @@ void tst_ParameterTexts::options()
         QCOMPARE(m_texts.optionValue(sValue), QString());
 }
 
-void tst_ParameterTexts::emptyFieldKeepsEarlierValue()
+void TstParameterTexts::emptyFieldKeepsEarlierValue()
 {
     ParameterTexts texts;
     texts.addParameterText("01_LOCAL_IP", "A", "B");
@@ -189,7 +189,7 @@ void tst_ParameterTexts::emptyFieldKeepsEarlierValue()
     QCOMPARE(texts.parameterDescription("05_REMOTE_IP"), QStringLiteral("E"));
 }
 
-QStringList tst_ParameterTexts::catalogSources() const
+QStringList TstParameterTexts::catalogSources() const
 {
     // The reserved-address message is the one text without an English version.
     QStringList lstSources = kWindowTexts;
@@ -206,7 +206,7 @@ QStringList tst_ParameterTexts::catalogSources() const
     return lstSources;
 }
 
-void tst_ParameterTexts::englishCatalog()
+void TstParameterTexts::englishCatalog()
 {
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/language/Resources/lan_en.qm")));
@@ -244,7 +244,7 @@ void tst_ParameterTexts::englishCatalog()
         QVERIFY2(!translator.translate(kCatalogContext, sSource.toUtf8()).isEmpty(), qPrintable(sSource));
 }
 
-void tst_ParameterTexts::germanCatalog()
+void TstParameterTexts::germanCatalog()
 {
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/language/Resources/lan_de.qm")));
@@ -253,5 +253,5 @@ void tst_ParameterTexts::germanCatalog()
     QVERIFY(translator.translate(kWindowContext, "IP-Adresse").isNull());
 }
 
-QTEST_GUILESS_MAIN(tst_ParameterTexts)
+QTEST_GUILESS_MAIN(TstParameterTexts)
 #include "tst_parametertexts.moc"

@@ -22,7 +22,7 @@ QStringList runToEnd(SearchChain& chain, int iMaxSteps = 100)
 }
 } // namespace
 
-class tst_SearchChain : public QObject
+class TstSearchChain : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ private slots:
     void nextSearchRefillsFromTheList();
 };
 
-void tst_SearchChain::listIsAskedTwicePerAddress()
+void TstSearchChain::listIsAskedTwicePerAddress()
 {
     SearchChain chain;
     chain.setList({QStringLiteral("A"), QStringLiteral("B")});
@@ -44,7 +44,7 @@ void tst_SearchChain::listIsAskedTwicePerAddress()
     QCOMPARE(chain.pendingCount(), 0);
 }
 
-void tst_SearchChain::emptyListEndsAtOnce()
+void TstSearchChain::emptyListEndsAtOnce()
 {
     SearchChain chain;
     const SearchChain::Step step = chain.next();
@@ -53,7 +53,7 @@ void tst_SearchChain::emptyListEndsAtOnce()
     QVERIFY(!chain.isRunning());
 }
 
-void tst_SearchChain::replacingTheQueue_data()
+void TstSearchChain::replacingTheQueue_data()
 {
     QTest::addColumn<int>("iStepsBefore");
     QTest::addColumn<QStringList>("lstExpected");
@@ -66,7 +66,7 @@ void tst_SearchChain::replacingTheQueue_data()
     QTest::newRow("before the first request") << 0 << QStringList({"X first 295", "X second -1"});
 }
 
-void tst_SearchChain::replacingTheQueue()
+void TstSearchChain::replacingTheQueue()
 {
     QFETCH(int, iStepsBefore);
     QFETCH(QStringList, lstExpected);
@@ -82,7 +82,7 @@ void tst_SearchChain::replacingTheQueue()
     QCOMPARE(lstSteps, lstExpected);
 }
 
-void tst_SearchChain::nextSearchRefillsFromTheList()
+void TstSearchChain::nextSearchRefillsFromTheList()
 {
     SearchChain chain;
     chain.setList({QStringLiteral("A")});
@@ -98,5 +98,5 @@ void tst_SearchChain::nextSearchRefillsFromTheList()
     QCOMPARE(runToEnd(chain), QStringList({"A first 295", "A second -1"}));
 }
 
-QTEST_GUILESS_MAIN(tst_SearchChain)
+QTEST_GUILESS_MAIN(TstSearchChain)
 #include "tst_searchchain.moc"

@@ -26,7 +26,7 @@ ConfigWorkflow::Conditions device(const QString& sType, bool bReadOnly = false)
 }
 } // namespace
 
-class tst_WorkflowStates : public QObject
+class TstWorkflowStates : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private slots:
     void restoreButtonShownOnlyWithBackups();
 };
 
-void tst_WorkflowStates::controls_data()
+void TstWorkflowStates::controls_data()
 {
     QTest::addColumn<State>("state");
     QTest::addColumn<ConfigWorkflow::Conditions>("conditions");
@@ -85,7 +85,7 @@ void tst_WorkflowStates::controls_data()
     QTest::newRow("Reconnecting") << State::Reconnecting << device(QStringLiteral("Wexford")) << lstAllOff << true;
 }
 
-void tst_WorkflowStates::controls()
+void TstWorkflowStates::controls()
 {
     QFETCH(State, state);
     QFETCH(ConfigWorkflow::Conditions, conditions);
@@ -98,7 +98,7 @@ void tst_WorkflowStates::controls()
     QCOMPARE(controls.iSearchButtonsDelayMs, state == State::Idle ? 1000 : -1);
 }
 
-void tst_WorkflowStates::restoreButtonShownOnlyWithBackups()
+void TstWorkflowStates::restoreButtonShownOnlyWithBackups()
 {
     ConfigWorkflow::Conditions conditions = device(QStringLiteral("Wexford"));
     QVERIFY(!ConfigWorkflow::controlsFor(State::Editing, conditions).mapVisible.contains(QStringLiteral("pbRestore")));
@@ -110,5 +110,5 @@ void tst_WorkflowStates::restoreButtonShownOnlyWithBackups()
     QCOMPARE(ConfigWorkflow::controlsFor(State::Idle, conditions).mapVisible.value(QStringLiteral("pbRestore")), false);
 }
 
-QTEST_GUILESS_MAIN(tst_WorkflowStates)
+QTEST_GUILESS_MAIN(TstWorkflowStates)
 #include "tst_workflowstates.moc"

@@ -29,7 +29,7 @@ QStringList tableRows(QTreeWidget* pTree)
 }
 } // namespace
 
-class tst_ConfigWorkflow : public WindowTest
+class TstConfigWorkflow : public WindowTest
 {
     Q_OBJECT
 
@@ -59,30 +59,30 @@ private:
     bool enabled(const char* pName) const { return widget<QWidget>(pName)->isEnabled(); }
 };
 
-void tst_ConfigWorkflow::initTestCase()
+void TstConfigWorkflow::initTestCase()
 {
     initSite();
 }
 
-void tst_ConfigWorkflow::init()
+void TstConfigWorkflow::init()
 {
     initFolder();
 }
 
-void tst_ConfigWorkflow::cleanup()
+void TstConfigWorkflow::cleanup()
 {
     cleanFolder();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-ScriptedPrompt::Record tst_ConfigWorkflow::editor(const QString& sName, const QString& sAnswer)
+ScriptedPrompt::Record TstConfigWorkflow::editor(const QString& sName, const QString& sAnswer)
 {
     m_pPrompt->lstRecords.clear();
     edit(sName, sAnswer);
     return m_pPrompt->lstRecords.value(0);
 }
 
-void tst_ConfigWorkflow::readEachFamily_data()
+void TstConfigWorkflow::readEachFamily_data()
 {
     QTest::addColumn<QString>("sIp");
     QTest::addColumn<QStringList>("lstRows");
@@ -127,7 +127,7 @@ void tst_ConfigWorkflow::readEachFamily_data()
                                      "00:1A:2B:10:01:99");
 }
 
-void tst_ConfigWorkflow::readEachFamily()
+void TstConfigWorkflow::readEachFamily()
 {
     QFETCH(QString, sIp);
     QFETCH(QStringList, lstRows);
@@ -167,7 +167,7 @@ void tst_ConfigWorkflow::readEachFamily()
     QVERIFY(m_pPrompt->lstRecords.isEmpty());
 }
 
-void tst_ConfigWorkflow::readOnlyDevice()
+void TstConfigWorkflow::readOnlyDevice()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.23")));
@@ -189,7 +189,7 @@ void tst_ConfigWorkflow::readOnlyDevice()
     QCOMPARE(editor(QStringLiteral("Port"), QStringLiteral("5000")).sKind, QString());
 }
 
-void tst_ConfigWorkflow::readTimeout()
+void TstConfigWorkflow::readTimeout()
 {
     TestSite site;
     QVERIFY(openSite(site, R"({"devices": [{"type": "WXF", "ip": "192.168.0.50", "behaviour": {"config": "silent"}}]})",
@@ -221,7 +221,7 @@ void tst_ConfigWorkflow::readTimeout()
     QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
 }
 
-void tst_ConfigWorkflow::badChecksum()
+void TstConfigWorkflow::badChecksum()
 {
     TestSite site;
     QVERIFY(openSite(
@@ -247,7 +247,7 @@ void tst_ConfigWorkflow::badChecksum()
     QVERIFY(!enabled("pbAbort"));
 }
 
-void tst_ConfigWorkflow::abortWhileReading()
+void TstConfigWorkflow::abortWhileReading()
 {
     // The configuration comes only after the user has left, and after the read time-out.
     TestSite site;
@@ -269,7 +269,7 @@ void tst_ConfigWorkflow::abortWhileReading()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-void tst_ConfigWorkflow::editors()
+void TstConfigWorkflow::editors()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.31"), "[APPLICATION]\nDEBUG=1\n" + kSettings));
@@ -350,7 +350,7 @@ void tst_ConfigWorkflow::editors()
     QCOMPARE(editor(QStringLiteral("MAC-Adresse"), QStringLiteral("00:00:00:00:00:01")).sKind, QString());
 }
 
-void tst_ConfigWorkflow::abortAsksOnlyAfterChanges()
+void TstConfigWorkflow::abortAsksOnlyAfterChanges()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.41")));
@@ -384,7 +384,7 @@ void tst_ConfigWorkflow::abortAsksOnlyAfterChanges()
     QCOMPARE(widget<QTreeWidget>("twConfig")->topLevelItemCount(), 0);
 }
 
-void tst_ConfigWorkflow::analysisDumpAndHighlight()
+void TstConfigWorkflow::analysisDumpAndHighlight()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.199"),
@@ -413,5 +413,5 @@ void tst_ConfigWorkflow::analysisDumpAndHighlight()
     QCOMPARE(sMarked, QStringLiteral("c0a800c7")); // 192.168.0.199
 }
 
-QTEST_MAIN(tst_ConfigWorkflow)
+QTEST_MAIN(TstConfigWorkflow)
 #include "tst_configworkflow.moc"

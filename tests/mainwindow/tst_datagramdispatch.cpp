@@ -20,7 +20,7 @@
 
 #include <memory>
 
-class tst_DatagramDispatch : public QObject
+class TstDatagramDispatch : public QObject
 {
     Q_OBJECT
 
@@ -42,14 +42,14 @@ private:
     std::unique_ptr<Lorimet> m_pWindow;
 };
 
-void tst_DatagramDispatch::initTestCase()
+void TstDatagramDispatch::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     m_pDir = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_pDir->path());
 }
 
-void tst_DatagramDispatch::init()
+void TstDatagramDispatch::init()
 {
     m_pWindow = TestWindow::create(
         m_pDir->path(),
@@ -59,19 +59,19 @@ void tst_DatagramDispatch::init()
     widget<QTextBrowser>("tbDatagram")->clear();
 }
 
-void tst_DatagramDispatch::cleanup()
+void TstDatagramDispatch::cleanup()
 {
     m_pWindow.reset();
 }
 
-void tst_DatagramDispatch::sendFrom(const QString& sSource, const QByteArray& baData)
+void TstDatagramDispatch::sendFrom(const QString& sSource, const QByteArray& baData)
 {
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress(sSource), 0));
     QCOMPARE(socket.writeDatagram(baData, QHostAddress(QStringLiteral("192.168.0.10")), 9000), qint64(baData.size()));
 }
 
-QString tst_DatagramDispatch::logText() const
+QString TstDatagramDispatch::logText() const
 {
     // Each window opens a log file of its own; the newest is this case's.
     const QStringList lstLogs = QDir(m_pDir->filePath(QStringLiteral("logs"))).entryList(QDir::Files, QDir::Name);
@@ -79,7 +79,7 @@ QString tst_DatagramDispatch::logText() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void tst_DatagramDispatch::classify_data()
+void TstDatagramDispatch::classify_data()
 {
     QTest::addColumn<QString>("sSource");
     QTest::addColumn<QByteArray>("baData");
@@ -119,7 +119,7 @@ void tst_DatagramDispatch::classify_data()
                                         << "";
 }
 
-void tst_DatagramDispatch::classify()
+void TstDatagramDispatch::classify()
 {
     QFETCH(QString, sSource);
     QFETCH(QByteArray, baData);
@@ -154,7 +154,7 @@ void tst_DatagramDispatch::classify()
     QCOMPARE(m_pWindow->statusBar()->currentMessage(), QStringLiteral("1 Gerät gefunden."));
 }
 
-void tst_DatagramDispatch::selection()
+void TstDatagramDispatch::selection()
 {
     sendFrom(QStringLiteral("127.0.0.1"), "(ID:WXF;2;1.05;Halle 3)");
     sendFrom(QStringLiteral("127.0.0.2"), "(ID:Calder;3;010203ST;Regie)");
@@ -206,7 +206,7 @@ void tst_DatagramDispatch::selection()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tst_DatagramDispatch test;
+    TstDatagramDispatch test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -44,7 +44,7 @@ QByteArray siteJson()
 }
 } // namespace
 
-class tst_DeviceList : public WindowTest
+class TstDeviceList : public WindowTest
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private:
     void checkList(int iDevices);
 };
 
-void tst_DeviceList::listBuiltRowByRow()
+void TstDeviceList::listBuiltRowByRow()
 {
     TestSite site;
     QVERIFY2(site.start(siteJson()), qPrintable(site.errorString()));
@@ -84,7 +84,7 @@ void tst_DeviceList::listBuiltRowByRow()
     checkList(iDevices - 2);
 }
 
-void tst_DeviceList::checkList(int iDevices)
+void TstDeviceList::checkList(int iDevices)
 {
     auto* pTree = widget<QTreeWidget>("twDevices");
     // Past the second broadcast pass, which lists nothing new.
@@ -120,7 +120,7 @@ void tst_DeviceList::checkList(int iDevices)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tst_DeviceList test;
+    TstDeviceList test;
     return QTest::qExec(&test, argc, argv);
 }
 

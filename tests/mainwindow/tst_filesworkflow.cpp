@@ -79,7 +79,7 @@ const QByteArray kIdentitySite = R"({"defaults": {"mask": "255.255.255.0"}, "dev
     {"type": "Calder", "ip": "192.168.0.53", "hw": "3", "sw": "010203ST", "mac": "00:1A:2B:00:00:53"}]})";
 } // namespace
 
-class tst_FilesWorkflow : public WindowTest
+class TstFilesWorkflow : public WindowTest
 {
     Q_OBJECT
 
@@ -114,23 +114,23 @@ private:
     }
 };
 
-void tst_FilesWorkflow::initTestCase()
+void TstFilesWorkflow::initTestCase()
 {
     initSite();
 }
 
-void tst_FilesWorkflow::init()
+void TstFilesWorkflow::init()
 {
     initFolder();
 }
 
-void tst_FilesWorkflow::cleanup()
+void TstFilesWorkflow::cleanup()
 {
     cleanFolder();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-bool tst_FilesWorkflow::exportTo(const QString& sPath)
+bool TstFilesWorkflow::exportTo(const QString& sPath)
 {
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstTexts = QStringList{sPath};
@@ -138,14 +138,14 @@ bool tst_FilesWorkflow::exportTo(const QString& sPath)
     return QFileInfo::exists(sPath);
 }
 
-void tst_FilesWorkflow::importFrom(const QString& sPath)
+void TstFilesWorkflow::importFrom(const QString& sPath)
 {
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstTexts = QStringList{sPath};
     widget<QPushButton>("pbLoad")->click();
 }
 
-void tst_FilesWorkflow::roundTripEachFamily_data()
+void TstFilesWorkflow::roundTripEachFamily_data()
 {
     QTest::addColumn<QString>("sIp");
     QTest::addColumn<QStringList>("lstId");     // ID keys of the file
@@ -171,7 +171,7 @@ void tst_FilesWorkflow::roundTripEachFamily_data()
                              << QStringList{"REDUNDANCY_IP=0.0.0.0", "MODULE_1=INPUT_32x", "MODULE_3=NONE"};
 }
 
-void tst_FilesWorkflow::roundTripEachFamily()
+void TstFilesWorkflow::roundTripEachFamily()
 {
     QFETCH(QString, sIp);
     QFETCH(QStringList, lstId);
@@ -244,7 +244,7 @@ void tst_FilesWorkflow::roundTripEachFamily()
     }
 }
 
-void tst_FilesWorkflow::identityChecks_data()
+void TstFilesWorkflow::identityChecks_data()
 {
     QTest::addColumn<QString>("sIp");
     QTest::addColumn<QString>("sText");
@@ -266,7 +266,7 @@ void tst_FilesWorkflow::identityChecks_data()
                                                    "device = 1.06, file = 1.05"};
 }
 
-void tst_FilesWorkflow::identityChecks()
+void TstFilesWorkflow::identityChecks()
 {
     QFETCH(QString, sIp);
     QFETCH(QString, sText);
@@ -302,7 +302,7 @@ void tst_FilesWorkflow::identityChecks()
     QCOMPARE(tableRows(table()), lstRead);
 }
 
-void tst_FilesWorkflow::incompleteFile()
+void TstFilesWorkflow::incompleteFile()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.31")));
@@ -331,7 +331,7 @@ void tst_FilesWorkflow::incompleteFile()
     QVERIFY(lstExpected.contains(QStringLiteral("Redundanz IP|0.0.0.0 (deaktiviert)|#000000")));
 }
 
-void tst_FilesWorkflow::valuesTheDeviceCannotTake()
+void TstFilesWorkflow::valuesTheDeviceCannotTake()
 {
     // A hand-edited file, or one of a twin device: the values the editors would refuse stay the device's.
     TestSite site;
@@ -360,7 +360,7 @@ void tst_FilesWorkflow::valuesTheDeviceCannotTake()
     QVERIFY(logText().contains(QLatin1String(">>ERR: config file value \"80\" of LOCAL_PORT is invalid!")));
 }
 
-void tst_FilesWorkflow::exportKeepsOtherKeys()
+void TstFilesWorkflow::exportKeepsOtherKeys()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.41")));
@@ -377,7 +377,7 @@ void tst_FilesWorkflow::exportKeepsOtherKeys()
     QCOMPARE(promptKinds(), QStringList{QStringLiteral("open")});
 }
 
-void tst_FilesWorkflow::manualBackup()
+void TstFilesWorkflow::manualBackup()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.199")));
@@ -461,7 +461,7 @@ void tst_FilesWorkflow::manualBackup()
     QVERIFY(pRestore->isHidden());
 }
 
-void tst_FilesWorkflow::backupsStayHiddenWithoutTheSetting()
+void TstFilesWorkflow::backupsStayHiddenWithoutTheSetting()
 {
     TestSite site;
     QByteArray baSettings = kSettings;
@@ -474,7 +474,7 @@ void tst_FilesWorkflow::backupsStayHiddenWithoutTheSetting()
     QVERIFY(widget<QPushButton>("pbRestore")->isHidden());
 }
 
-void tst_FilesWorkflow::foldersInTheWay()
+void TstFilesWorkflow::foldersInTheWay()
 {
     // Root ignores permission bits; a regular file where the folder belongs stops even root.
     TestSite site;
@@ -505,5 +505,5 @@ void tst_FilesWorkflow::foldersInTheWay()
     QVERIFY(logText().contains(QStringLiteral(">>ERR: error writing config file \"%1\"").arg(sPath)));
 }
 
-QTEST_MAIN(tst_FilesWorkflow)
+QTEST_MAIN(TstFilesWorkflow)
 #include "tst_filesworkflow.moc"

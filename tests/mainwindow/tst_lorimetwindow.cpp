@@ -63,7 +63,7 @@ int runSecondCopy(int argc, char** argv)
 }
 } // namespace
 
-class tst_LorimetWindow : public WindowTest
+class TstLorimetWindow : public WindowTest
 {
     Q_OBJECT
 
@@ -85,28 +85,28 @@ private:
     std::unique_ptr<Lorimet> newWindow(const QByteArray& baSettings = QByteArray());
 };
 
-void tst_LorimetWindow::initTestCase()
+void TstLorimetWindow::initTestCase()
 {
     initSite();
 }
 
-void tst_LorimetWindow::init()
+void TstLorimetWindow::init()
 {
     initFolder();
 }
 
-void tst_LorimetWindow::cleanup()
+void TstLorimetWindow::cleanup()
 {
     cleanFolder();
     QTRY_VERIFY(portIsFree());
 }
 
-std::unique_ptr<Lorimet> tst_LorimetWindow::newWindow(const QByteArray& baSettings)
+std::unique_ptr<Lorimet> TstLorimetWindow::newWindow(const QByteArray& baSettings)
 {
     return TestWindow::create(m_pDir->path(), baSettings, &m_pPrompt);
 }
 
-void tst_LorimetWindow::initialWidgets_data()
+void TstLorimetWindow::initialWidgets_data()
 {
     QTest::addColumn<QString>("sName");
     QTest::addColumn<QString>("sClass");
@@ -143,7 +143,7 @@ void tst_LorimetWindow::initialWidgets_data()
     // clang-format on
 }
 
-void tst_LorimetWindow::initialWidgets()
+void TstLorimetWindow::initialWidgets()
 {
     QFETCH(QString, sName);
     QFETCH(QString, sClass);
@@ -172,7 +172,7 @@ void tst_LorimetWindow::initialWidgets()
     QCOMPARE(pWidget->isVisible(), bVisible);
 }
 
-void tst_LorimetWindow::settingsSwitchWidgets()
+void TstLorimetWindow::settingsSwitchWidgets()
 {
     auto pPlain = newWindow();
     QCOMPARE(pPlain->windowTitle(), QStringLiteral("Lorimet v4.1"));
@@ -208,7 +208,7 @@ void tst_LorimetWindow::settingsSwitchWidgets()
     QVERIFY(pAnalysis->findChild<QPushButton*>(QStringLiteral("pbClear"))->isEnabled());
 }
 
-void tst_LorimetWindow::writeBackOnClose()
+void TstLorimetWindow::writeBackOnClose()
 {
     auto pWindow = newWindow();
     QVERIFY(pWindow->close());
@@ -239,7 +239,7 @@ void tst_LorimetWindow::writeBackOnClose()
     QVERIFY2(!sContent.contains(QLatin1String("PASS")), "the credential is written only when it verifies");
 }
 
-void tst_LorimetWindow::valuesOutOfRangeTakeTheirDefault()
+void TstLorimetWindow::valuesOutOfRangeTakeTheirDefault()
 {
     // Keys in another case are the same keys; a number that does not parse takes its default, a
     // boolean that does not read false counts as true.
@@ -267,7 +267,7 @@ void tst_LorimetWindow::valuesOutOfRangeTakeTheirDefault()
     QVERIFY2(!sContent.contains(QLatin1String("[SEARCH]")), qPrintable(sContent));
 }
 
-void tst_LorimetWindow::hexSwitchIsWrittenAtOnce()
+void TstLorimetWindow::hexSwitchIsWrittenAtOnce()
 {
     auto pWindow = newWindow("[APPLICATION]\nANALYZE=true\n");
     const QString sPath = m_pDir->filePath(QStringLiteral("settings.ini"));
@@ -278,7 +278,7 @@ void tst_LorimetWindow::hexSwitchIsWrittenAtOnce()
     QVERIFY(readFile(sPath).contains("AnalyzeHex=false"));
 }
 
-void tst_LorimetWindow::secondCopyOnBusyPort()
+void TstLorimetWindow::secondCopyOnBusyPort()
 {
     // The first copy is the real program, started from a folder of its own.
     QTemporaryDir firstDir;
@@ -328,7 +328,7 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], "--second-copy") == 0)
         return runSecondCopy(argc, argv);
     QApplication app(argc, argv);
-    tst_LorimetWindow test;
+    TstLorimetWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 

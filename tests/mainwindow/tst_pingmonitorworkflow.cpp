@@ -33,7 +33,7 @@ QString iconName(QTreeWidgetItem* pRow)
 }
 } // namespace
 
-class tst_PingMonitorWorkflow : public WindowTest
+class TstPingMonitorWorkflow : public WindowTest
 {
     Q_OBJECT
 
@@ -52,12 +52,12 @@ private:
     std::unique_ptr<TestSite> m_pSite;
 };
 
-void tst_PingMonitorWorkflow::initTestCase()
+void TstPingMonitorWorkflow::initTestCase()
 {
     initSite();
 }
 
-void tst_PingMonitorWorkflow::init()
+void TstPingMonitorWorkflow::init()
 {
     initFolder();
     m_pSite = std::make_unique<TestSite>();
@@ -65,14 +65,14 @@ void tst_PingMonitorWorkflow::init()
              qPrintable(m_pSite->errorString()));
 }
 
-void tst_PingMonitorWorkflow::cleanup()
+void TstPingMonitorWorkflow::cleanup()
 {
     cleanFolder();
     m_pSite.reset();
     TestNetwork::setDeviceSideSilent(false);
 }
 
-void tst_PingMonitorWorkflow::iconFollowsReachability()
+void TstPingMonitorWorkflow::iconFollowsReachability()
 {
     // The first tick comes one period after start: until then the row must show that
     // nothing is known yet, and the period must be the one of settings.ini.
@@ -93,7 +93,7 @@ void tst_PingMonitorWorkflow::iconFollowsReachability()
     QTRY_COMPARE_WITH_TIMEOUT(rowIcon(), QStringLiteral("lan_err"), 8000);
 }
 
-void tst_PingMonitorWorkflow::silentDeviceHasOneRequestAtATime()
+void TstPingMonitorWorkflow::silentDeviceHasOneRequestAtATime()
 {
     // Periods of 200 ms against a wait of a second per request: without the rule the device
     // would have five requests out at once.
@@ -111,7 +111,7 @@ void tst_PingMonitorWorkflow::silentDeviceHasOneRequestAtATime()
     QCOMPARE(rowIcon(), QStringLiteral("lan_err"));
 }
 
-void tst_PingMonitorWorkflow::noMonitorWhenSwitchedOff()
+void TstPingMonitorWorkflow::noMonitorWhenSwitchedOff()
 {
     const qint64 iBefore = TestNetwork::echoRequestsSent();
     makeWindow("[SEARCH]\nPING_ACTIVE=false\nPING_PERIOD=200\n");
@@ -121,5 +121,5 @@ void tst_PingMonitorWorkflow::noMonitorWhenSwitchedOff()
     QCOMPARE(TestNetwork::echoRequestsSent(), iBefore);
 }
 
-QTEST_MAIN(tst_PingMonitorWorkflow)
+QTEST_MAIN(TstPingMonitorWorkflow)
 #include "tst_pingmonitorworkflow.moc"

@@ -134,7 +134,7 @@ PageLinks pageLinks(const QString& sPage)
 }
 } // namespace
 
-class tst_PrintHelp : public WindowTest
+class TstPrintHelp : public WindowTest
 {
     Q_OBJECT
 
@@ -165,22 +165,22 @@ private:
     }
 };
 
-void tst_PrintHelp::initTestCase()
+void TstPrintHelp::initTestCase()
 {
     initSite();
 }
 
-void tst_PrintHelp::init()
+void TstPrintHelp::init()
 {
     initFolder();
 }
 
-void tst_PrintHelp::cleanup()
+void TstPrintHelp::cleanup()
 {
     cleanFolder();
 }
 
-void tst_PrintHelp::printedPage_data()
+void TstPrintHelp::printedPage_data()
 {
     QTest::addColumn<QSize>("windowSize");
     QTest::addColumn<int>("iPaper"); // QPageSize::PageSizeId chosen in the dialog
@@ -191,7 +191,7 @@ void tst_PrintHelp::printedPage_data()
     QTest::newRow("reduced, Letter chosen") << QSize(2600, 900) << int(QPageSize::Letter) << 72;
 }
 
-void tst_PrintHelp::printedPage()
+void TstPrintHelp::printedPage()
 {
     QFETCH(QSize, windowSize);
     QFETCH(int, iPaper);
@@ -265,7 +265,7 @@ void tst_PrintHelp::printedPage()
     QVERIFY2(line.top() > expected.bottom() + 10, "ink between the picture and the date line");
 }
 
-void tst_PrintHelp::cancelledPrintLeavesNoTrace()
+void TstPrintHelp::cancelledPrintLeavesNoTrace()
 {
     Lorimet* pWindow = makeWindow(kSettings);
     pWindow->show();
@@ -281,7 +281,7 @@ void tst_PrintHelp::cancelledPrintLeavesNoTrace()
     QVERIFY(QApplication::topLevelWidgets().contains(pWindow));
 }
 
-void tst_PrintHelp::helpLanguage_data()
+void TstPrintHelp::helpLanguage_data()
 {
     QTest::addColumn<QByteArray>("baLanguage");
     QTest::addColumn<QString>("sPage");
@@ -294,7 +294,7 @@ void tst_PrintHelp::helpLanguage_data()
     QTest::newRow("key in other case") << QByteArray("[application]\nlanguage=de\n") << "help_de.html";
 }
 
-void tst_PrintHelp::helpLanguage()
+void TstPrintHelp::helpLanguage()
 {
     QFETCH(QByteArray, baLanguage);
     QFETCH(QString, sPage);
@@ -326,7 +326,7 @@ void tst_PrintHelp::helpLanguage()
     QVERIFY(pHelp->toPlainText().contains(QLatin1String("PING_PERIOD")));
 }
 
-void tst_PrintHelp::everyActivationOpensAWindow()
+void TstPrintHelp::everyActivationOpensAWindow()
 {
     Lorimet* pWindow = makeWindow(kSettings);
     pWindow->show();
@@ -346,7 +346,7 @@ void tst_PrintHelp::everyActivationOpensAWindow()
     QVERIFY(pSecond.isNull());
 }
 
-void tst_PrintHelp::linksAndImagesResolve_data()
+void TstPrintHelp::linksAndImagesResolve_data()
 {
     QTest::addColumn<QString>("sPage");
     QTest::addColumn<QString>("sLanguage");
@@ -360,7 +360,7 @@ void tst_PrintHelp::linksAndImagesResolve_data()
                                  << "en";
 }
 
-void tst_PrintHelp::linksAndImagesResolve()
+void TstPrintHelp::linksAndImagesResolve()
 {
     QFETCH(QString, sPage);
     QFETCH(QString, sLanguage);
@@ -406,7 +406,7 @@ void tst_PrintHelp::linksAndImagesResolve()
     }
 }
 
-void tst_PrintHelp::settingsPageCoversItsKeys()
+void TstPrintHelp::settingsPageCoversItsKeys()
 {
     const QStringList lstKeys{"APPLICATION/LANGUAGE",  "APPLICATION/DEBUG",    "CONNECT/RECONNECT",
                               "CONNECT/MAX_RECONNECT", "CONNECT/READ_TIMEOUT", "CONNECT/ACK_TIMEOUT",
@@ -427,5 +427,5 @@ void tst_PrintHelp::settingsPageCoversItsKeys()
     }
 }
 
-QTEST_MAIN(tst_PrintHelp)
+QTEST_MAIN(TstPrintHelp)
 #include "tst_printhelp.moc"

@@ -36,7 +36,7 @@ QByteArray settings(const QString& sUser, const QString& sPass)
 }
 } // namespace
 
-class tst_ProductionAccess : public WindowTest
+class TstProductionAccess : public WindowTest
 {
     Q_OBJECT
 
@@ -77,7 +77,7 @@ private:
     QString m_sRemembered;
 };
 
-void tst_ProductionAccess::initTestCase()
+void TstProductionAccess::initTestCase()
 {
     initSite();
     // The dialog's title as the German catalog shows it.
@@ -85,23 +85,23 @@ void tst_ProductionAccess::initTestCase()
     QCoreApplication::installTranslator(&m_translator);
 }
 
-void tst_ProductionAccess::cleanupTestCase()
+void TstProductionAccess::cleanupTestCase()
 {
     QCoreApplication::removeTranslator(&m_translator);
 }
 
-void tst_ProductionAccess::init()
+void TstProductionAccess::init()
 {
     initFolder();
 }
 
-void tst_ProductionAccess::cleanup()
+void TstProductionAccess::cleanup()
 {
     cleanFolder();
     QCOMPARE(ModalDriver::openTopLevels(), QStringList());
 }
 
-tst_ProductionAccess::Start tst_ProductionAccess::start(const QByteArray& baSettings, const QString& sAnswer)
+TstProductionAccess::Start TstProductionAccess::start(const QByteArray& baSettings, const QString& sAnswer)
 {
     Start result;
     ModalDriver driver;
@@ -126,7 +126,7 @@ tst_ProductionAccess::Start tst_ProductionAccess::start(const QByteArray& baSett
     return result;
 }
 
-bool tst_ProductionAccess::macEditable()
+bool TstProductionAccess::macEditable()
 {
     if (!selectDevice(kDevice) || !readConfig())
         qFatal("device %s not read", qPrintable(kDevice));
@@ -134,7 +134,7 @@ bool tst_ProductionAccess::macEditable()
     return pRow && !pRow->isDisabled();
 }
 
-QByteArray tst_ProductionAccess::closeWindow()
+QByteArray TstProductionAccess::closeWindow()
 {
     if (!m_pWindow->close())
         qFatal("window did not close");
@@ -142,7 +142,7 @@ QByteArray tst_ProductionAccess::closeWindow()
     return readFile(filePath(QStringLiteral("settings.ini")));
 }
 
-void tst_ProductionAccess::writeVerifier()
+void TstProductionAccess::writeVerifier()
 {
     // A cheap count keeps the test quick; the file records it.
     const ProductionVerifier verifier = ProductionVerifier::create(kPassword, ProductionVerifier::kMinIterations);
@@ -150,7 +150,7 @@ void tst_ProductionAccess::writeVerifier()
     QVERIFY(verifier.verify(kPassword, &m_sRemembered));
 }
 
-QByteArray tst_ProductionAccess::everythingWritten() const
+QByteArray TstProductionAccess::everythingWritten() const
 {
     QByteArray baAll = readFile(filePath(QStringLiteral("settings.ini")));
     const QDir logs(filePath(QStringLiteral("logs")));
@@ -159,7 +159,7 @@ QByteArray tst_ProductionAccess::everythingWritten() const
     return baAll;
 }
 
-void tst_ProductionAccess::otherUserNeverAsks_data()
+void TstProductionAccess::otherUserNeverAsks_data()
 {
     QTest::addColumn<QString>("sUser");
     QTest::newRow("lower case") << QStringLiteral("zeziduzad");
@@ -169,7 +169,7 @@ void tst_ProductionAccess::otherUserNeverAsks_data()
     QTest::newRow("missing") << QString();
 }
 
-void tst_ProductionAccess::otherUserNeverAsks()
+void TstProductionAccess::otherUserNeverAsks()
 {
     QFETCH(QString, sUser);
     writeVerifier();
@@ -182,7 +182,7 @@ void tst_ProductionAccess::otherUserNeverAsks()
     QVERIFY(closeWindow().contains("PASS=" + kPassword.toUtf8()));
 }
 
-void tst_ProductionAccess::refusedEntryGivesNormalMode_data()
+void TstProductionAccess::refusedEntryGivesNormalMode_data()
 {
     QTest::addColumn<QString>("sPass");
     QTest::addColumn<QString>("sAnswer");
@@ -194,7 +194,7 @@ void tst_ProductionAccess::refusedEntryGivesNormalMode_data()
     QTest::newRow("verifier copied into PASS") << QStringLiteral("<verifier>") << kCancel;
 }
 
-void tst_ProductionAccess::refusedEntryGivesNormalMode()
+void TstProductionAccess::refusedEntryGivesNormalMode()
 {
     QFETCH(QString, sPass);
     QFETCH(QString, sAnswer);
@@ -225,7 +225,7 @@ void tst_ProductionAccess::refusedEntryGivesNormalMode()
     QVERIFY(!everythingWritten().contains(kPassword.toUtf8()));
 }
 
-void tst_ProductionAccess::correctEntryIsRemembered()
+void TstProductionAccess::correctEntryIsRemembered()
 {
     writeVerifier();
     TestSite site;
@@ -250,7 +250,7 @@ void tst_ProductionAccess::correctEntryIsRemembered()
     QVERIFY(!everythingWritten().contains(kPassword.toUtf8()));
 }
 
-void tst_ProductionAccess::plainTextEntryIsReplaced()
+void TstProductionAccess::plainTextEntryIsReplaced()
 {
     writeVerifier();
     TestSite site;
@@ -267,7 +267,7 @@ void tst_ProductionAccess::plainTextEntryIsReplaced()
     QVERIFY(!everythingWritten().contains(kPassword.toUtf8()));
 }
 
-void tst_ProductionAccess::noVerifierNoQuestion()
+void TstProductionAccess::noVerifierNoQuestion()
 {
     // An installation without a verifier can verify nothing: no question that could only fail.
     TestSite site;
@@ -279,5 +279,5 @@ void tst_ProductionAccess::noVerifierNoQuestion()
     QVERIFY(closeWindow().contains("PASS=" + kPassword.toUtf8()));
 }
 
-QTEST_MAIN(tst_ProductionAccess)
+QTEST_MAIN(TstProductionAccess)
 #include "tst_productionaccess.moc"

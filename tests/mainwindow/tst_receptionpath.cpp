@@ -113,7 +113,7 @@ qint64 receiveBufferErrors()
 }
 } // namespace
 
-class tst_ReceptionPath : public WindowTest
+class TstReceptionPath : public WindowTest
 {
     Q_OBJECT
 
@@ -127,7 +127,7 @@ private slots:
     void burstLeavesWindowResponsive();
 };
 
-void tst_ReceptionPath::initTestCase()
+void TstReceptionPath::initTestCase()
 {
     initSite();
     // As on Debian, where the host name resolves to 127.0.1.1: here it resolves to loopback only,
@@ -136,7 +136,7 @@ void tst_ReceptionPath::initTestCase()
     QVERIFY2(unshare(CLONE_NEWUTS) == 0 && sethostname("localhost", 9) == 0, "cannot set a private host name");
 }
 
-void tst_ReceptionPath::identificationTexts()
+void TstReceptionPath::identificationTexts()
 {
     TestSite site;
     QVERIFY2(site.start(R"({"devices": [
@@ -161,7 +161,7 @@ void tst_ReceptionPath::identificationTexts()
                                               "192.168.0.51:9000.")));
 }
 
-void tst_ReceptionPath::ownBroadcastIgnored()
+void TstReceptionPath::ownBroadcastIgnored()
 {
     makeWindow("[APPLICATION]\nANALYZE=true\n[SEARCH]\nPING_ACTIVE=false\n");
     // The start-up search's own request comes back from the subnet broadcast.
@@ -172,7 +172,7 @@ void tst_ReceptionPath::ownBroadcastIgnored()
     QVERIFY(!widget<QTextBrowser>("tbDatagram")->toPlainText().contains(QStringLiteral("PROCESSING")));
 }
 
-void tst_ReceptionPath::burstLeavesWindowResponsive()
+void TstReceptionPath::burstLeavesWindowResponsive()
 {
     TestSite site;
     QVERIFY2(site.start(burstSite()), qPrintable(site.errorString()));
@@ -247,7 +247,7 @@ void tst_ReceptionPath::burstLeavesWindowResponsive()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tst_ReceptionPath test;
+    TstReceptionPath test;
     return QTest::qExec(&test, argc, argv);
 }
 

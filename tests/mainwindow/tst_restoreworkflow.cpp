@@ -101,7 +101,7 @@ void clickButton(QDialog* pDialog, const char* pName)
 }
 } // namespace
 
-class tst_RestoreWorkflow : public WindowTest
+class TstRestoreWorkflow : public WindowTest
 {
     Q_OBJECT
 
@@ -143,24 +143,24 @@ private:
     QString m_sBase; // the manual backup of the device as it was read
 };
 
-void tst_RestoreWorkflow::initTestCase()
+void TstRestoreWorkflow::initTestCase()
 {
     initSite();
 }
 
-void tst_RestoreWorkflow::init()
+void TstRestoreWorkflow::init()
 {
     initFolder();
 }
 
-void tst_RestoreWorkflow::cleanup()
+void TstRestoreWorkflow::cleanup()
 {
     cleanFolder();
     QCOMPARE(ModalDriver::openTopLevels(), QStringList());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-bool tst_RestoreWorkflow::openSite(TestSite& site, const QString& sBehaviour)
+bool TstRestoreWorkflow::openSite(TestSite& site, const QString& sBehaviour)
 {
     if (!site.start(siteJson(sBehaviour))) {
         qWarning() << site.errorString();
@@ -180,7 +180,7 @@ bool tst_RestoreWorkflow::openSite(TestSite& site, const QString& sBehaviour)
     return !m_sBase.isEmpty();
 }
 
-QString tst_RestoreWorkflow::manualBackup(const QString& sComment)
+QString TstRestoreWorkflow::manualBackup(const QString& sComment)
 {
     const QStringList lstBefore = backupNames();
     m_pPrompt->lstTexts = QStringList{sComment};
@@ -193,7 +193,7 @@ QString tst_RestoreWorkflow::manualBackup(const QString& sComment)
     return QString();
 }
 
-QString tst_RestoreWorkflow::writeBackup(const QString& sName, const BackupFile& backup, int iSecondsAgo)
+QString TstRestoreWorkflow::writeBackup(const QString& sName, const BackupFile& backup, int iSecondsAgo)
 {
     const QString sPath = backupPath(sName);
     if (!backup.save(sPath).ok())
@@ -205,12 +205,12 @@ QString tst_RestoreWorkflow::writeBackup(const QString& sName, const BackupFile&
     return sName;
 }
 
-QStringList tst_RestoreWorkflow::backupNames() const
+QStringList TstRestoreWorkflow::backupNames() const
 {
     return QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files, QDir::Name);
 }
 
-QList<QByteArray> tst_RestoreWorkflow::writesTo(const TestSite& site) const
+QList<QByteArray> TstRestoreWorkflow::writesTo(const TestSite& site) const
 {
     QList<QByteArray> lstWrites;
     for (const TestSite::Record& record : site.records()) {
@@ -220,8 +220,8 @@ QList<QByteArray> tst_RestoreWorkflow::writesTo(const TestSite& site) const
     return lstWrites;
 }
 
-bool tst_RestoreWorkflow::restore(const QString& sName, const QList<QMessageBox::StandardButton>& lstAnswers,
-                                  bool* pbLeftOpen)
+bool TstRestoreWorkflow::restore(const QString& sName, const QList<QMessageBox::StandardButton>& lstAnswers,
+                                 bool* pbLeftOpen)
 {
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstAnswers = lstAnswers;
@@ -235,7 +235,7 @@ bool tst_RestoreWorkflow::restore(const QString& sName, const QList<QMessageBox:
     return bRun;
 }
 
-void tst_RestoreWorkflow::listAndPreview()
+void TstRestoreWorkflow::listAndPreview()
 {
     TestSite site;
     QVERIFY(openSite(site));
@@ -338,7 +338,7 @@ void tst_RestoreWorkflow::listAndPreview()
     QVERIFY(!widget<QPushButton>("pbRestore")->isHidden());
 }
 
-void tst_RestoreWorkflow::deleteOne()
+void TstRestoreWorkflow::deleteOne()
 {
     TestSite site;
     QVERIFY(openSite(site));
@@ -379,7 +379,7 @@ void tst_RestoreWorkflow::deleteOne()
     QVERIFY(widget<QPushButton>("pbRestore")->isHidden());
 }
 
-void tst_RestoreWorkflow::deleteAll_data()
+void TstRestoreWorkflow::deleteAll_data()
 {
     // Each question is answered Yes up to this count, the next one No.
     QTest::addColumn<int>("iYes");
@@ -388,7 +388,7 @@ void tst_RestoreWorkflow::deleteAll_data()
     QTest::newRow("both confirmed") << 2;
 }
 
-void tst_RestoreWorkflow::deleteAll()
+void TstRestoreWorkflow::deleteAll()
 {
     QFETCH(int, iYes);
     const int iQuestions = qMin(iYes + 1, 2);
@@ -422,7 +422,7 @@ void tst_RestoreWorkflow::deleteAll()
     QCOMPARE(widget<QPushButton>("pbRestore")->isHidden(), bDeleted);
 }
 
-void tst_RestoreWorkflow::restoreAcknowledged_data()
+void TstRestoreWorkflow::restoreAcknowledged_data()
 {
     QTest::addColumn<int>("iPort");
     QTest::addColumn<bool>("bSwapped");
@@ -431,7 +431,7 @@ void tst_RestoreWorkflow::restoreAcknowledged_data()
     QTest::newRow("same checksum sum, other bytes") << 40975 << true;
 }
 
-void tst_RestoreWorkflow::restoreAcknowledged()
+void TstRestoreWorkflow::restoreAcknowledged()
 {
     QFETCH(int, iPort);
     QFETCH(bool, bSwapped);
@@ -477,7 +477,7 @@ void tst_RestoreWorkflow::restoreAcknowledged()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-void tst_RestoreWorkflow::restoreMovesDevice()
+void TstRestoreWorkflow::restoreMovesDevice()
 {
     // A backup from before the device got its present address takes it back there.
     TestSite site;
@@ -499,7 +499,7 @@ void tst_RestoreWorkflow::restoreMovesDevice()
     QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.60"));
 }
 
-void tst_RestoreWorkflow::restoreNamesRestoredDescription()
+void TstRestoreWorkflow::restoreNamesRestoredDescription()
 {
     // The device takes the backup's description: the success box, the list and the details name it,
     // also when the device is selected again.
@@ -534,7 +534,7 @@ void tst_RestoreWorkflow::restoreNamesRestoredDescription()
     QCOMPARE(detail(), QStringLiteral(": ") + sDescription);
 }
 
-void tst_RestoreWorkflow::restoreNotTaken_data()
+void TstRestoreWorkflow::restoreNotTaken_data()
 {
     QTest::addColumn<QString>("sBehaviour");
     QTest::addColumn<QString>("sText");
@@ -545,7 +545,7 @@ void tst_RestoreWorkflow::restoreNotTaken_data()
         << "Das Gerät antwortet nicht in der vorgegebenen Zeit!\nDie Übertragung wird abgebrochen!";
 }
 
-void tst_RestoreWorkflow::restoreNotTaken()
+void TstRestoreWorkflow::restoreNotTaken()
 {
     QFETCH(QString, sBehaviour);
     QFETCH(QString, sText);
@@ -590,7 +590,7 @@ void tst_RestoreWorkflow::restoreNotTaken()
     QCOMPARE(writesTo(site).size(), 1);
 }
 
-void tst_RestoreWorkflow::notRestored_data()
+void TstRestoreWorkflow::notRestored_data()
 {
     QTest::addColumn<QString>("sCase");
     QTest::addColumn<QString>("sKind");
@@ -626,7 +626,7 @@ void tst_RestoreWorkflow::notRestored_data()
                              << "not restored: checksum error";
 }
 
-void tst_RestoreWorkflow::notRestored()
+void TstRestoreWorkflow::notRestored()
 {
     QFETCH(QString, sCase);
     QFETCH(QString, sKind);
@@ -670,7 +670,7 @@ void tst_RestoreWorkflow::notRestored()
     QVERIFY(widget<QWidget>("twConfig")->isEnabled());
 }
 
-void tst_RestoreWorkflow::catalogs_data()
+void TstRestoreWorkflow::catalogs_data()
 {
     QTest::addColumn<QString>("sLanguage");
     QTest::addColumn<QString>("sTitle");
@@ -694,7 +694,7 @@ void tst_RestoreWorkflow::catalogs_data()
                         << "Soll die ausgewählte Konfiguration wirklich\nin das Gerät übertragen werden ?";
 }
 
-void tst_RestoreWorkflow::catalogs()
+void TstRestoreWorkflow::catalogs()
 {
     QFETCH(QString, sLanguage);
     QFETCH(QString, sTitle);
@@ -738,5 +738,5 @@ void tst_RestoreWorkflow::catalogs()
     QCOMPARE(lastRecord().sText, sQuestion);
 }
 
-QTEST_MAIN(tst_RestoreWorkflow)
+QTEST_MAIN(TstRestoreWorkflow)
 #include "tst_restoreworkflow.moc"

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class tst_SearchTwoInterfaces : public QObject
+class TstSearchTwoInterfaces : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private slots:
     void eachInterfaceGetsEachPass();
 };
 
-void tst_SearchTwoInterfaces::eachInterfaceGetsEachPass()
+void TstSearchTwoInterfaces::eachInterfaceGetsEachPass()
 {
     TestSite site;
     QVERIFY2(site.start(R"({"devices": [
@@ -56,5 +56,5 @@ void tst_SearchTwoInterfaces::eachInterfaceGetsEachPass()
     QDir::setCurrent(QDir::tempPath());
 }
 
-QTEST_MAIN(tst_SearchTwoInterfaces)
+QTEST_MAIN(TstSearchTwoInterfaces)
 #include "tst_searchtwointerfaces.moc"

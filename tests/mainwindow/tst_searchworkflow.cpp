@@ -43,7 +43,7 @@ QList<TestSite::Record> requestsTo(const QList<TestSite::Record>& lstRecords, co
 }
 } // namespace
 
-class tst_SearchWorkflow : public WindowTest
+class TstSearchWorkflow : public WindowTest
 {
     Q_OBJECT
 
@@ -61,22 +61,22 @@ private slots:
     void invalidManualInput();
 };
 
-void tst_SearchWorkflow::initTestCase()
+void TstSearchWorkflow::initTestCase()
 {
     initSite();
 }
 
-void tst_SearchWorkflow::init()
+void TstSearchWorkflow::init()
 {
     initFolder();
 }
 
-void tst_SearchWorkflow::cleanup()
+void TstSearchWorkflow::cleanup()
 {
     cleanFolder();
 }
 
-void tst_SearchWorkflow::startupSearchListsTheWholeSite()
+void TstSearchWorkflow::startupSearchListsTheWholeSite()
 {
     TestSite site;
     QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("demo.json"))), qPrintable(site.errorString()));
@@ -112,7 +112,7 @@ void tst_SearchWorkflow::startupSearchListsTheWholeSite()
     QVERIFY(widget<QPushButton>("pbManualSearch")->isEnabled());
 }
 
-void tst_SearchWorkflow::requestsAndOrder()
+void TstSearchWorkflow::requestsAndOrder()
 {
     TestSite site;
     QVERIFY2(site.start(R"({"devices": [
@@ -145,7 +145,7 @@ void tst_SearchWorkflow::requestsAndOrder()
     QVERIFY(qAbs(lstDirect.at(1).iMs - lstDirect.at(0).iMs - 295) < 100);
 }
 
-void tst_SearchWorkflow::largeSiteIsFoundWhole()
+void TstSearchWorkflow::largeSiteIsFoundWhole()
 {
     // 1000 boxes in 192.168.0.0/16 answer one subnet broadcast at the same moment.
     TestSite site;
@@ -155,7 +155,7 @@ void tst_SearchWorkflow::largeSiteIsFoundWhole()
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(), QStringLiteral("1000 Geräte gefunden."), 10000);
 }
 
-void tst_SearchWorkflow::wildcardSearch()
+void TstSearchWorkflow::wildcardSearch()
 {
     // Each address of the range answers in a batch of its own; the list must still be in
     // numeric order (.9 before .10), not text order.
@@ -196,7 +196,7 @@ void tst_SearchWorkflow::wildcardSearch()
     QVERIFY(file.readAll().contains("IP_MANUAL=192.168.5.*"));
 }
 
-void tst_SearchWorkflow::oneChainOfDirectRequests()
+void TstSearchWorkflow::oneChainOfDirectRequests()
 {
     // A single address typed while the start-up chain waits between the two requests of one
     // address: that address still gets its second request, then the typed one is asked twice,
@@ -256,7 +256,7 @@ void tst_SearchWorkflow::oneChainOfDirectRequests()
     QCOMPARE(lstOrder.mid(iWaiting + 1), QStringList{QStringLiteral("192.168.0.40")});
 }
 
-void tst_SearchWorkflow::invalidManualInput_data()
+void TstSearchWorkflow::invalidManualInput_data()
 {
     QTest::addColumn<QString>("sInput");
     QTest::newRow("text") << "abc";
@@ -265,7 +265,7 @@ void tst_SearchWorkflow::invalidManualInput_data()
     QTest::newRow("three parts") << "192.168.*";
 }
 
-void tst_SearchWorkflow::invalidManualInput()
+void TstSearchWorkflow::invalidManualInput()
 {
     QFETCH(QString, sInput);
     makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
@@ -281,5 +281,5 @@ void tst_SearchWorkflow::invalidManualInput()
     QVERIFY(widget<QPushButton>("pbManualSearch")->isEnabled());
 }
 
-QTEST_MAIN(tst_SearchWorkflow)
+QTEST_MAIN(TstSearchWorkflow)
 #include "tst_searchworkflow.moc"

@@ -22,7 +22,7 @@ const QByteArray kSettings = "[APPLICATION]\nDEBUG=1\n[SEARCH]\nPING_ACTIVE=fals
 constexpr int kTransferBoundMs = 4 * (800 + 500 * (5 + 1) + 1500);
 } // namespace
 
-class tst_TransferWorkflow : public WindowTest
+class TstTransferWorkflow : public WindowTest
 {
     Q_OBJECT
 
@@ -54,29 +54,29 @@ private:
     QString infoValue(const QString& sName) const;
 };
 
-void tst_TransferWorkflow::initTestCase()
+void TstTransferWorkflow::initTestCase()
 {
     initSite();
 }
 
-void tst_TransferWorkflow::init()
+void TstTransferWorkflow::init()
 {
     initFolder();
 }
 
-void tst_TransferWorkflow::cleanup()
+void TstTransferWorkflow::cleanup()
 {
     cleanFolder();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-QString tst_TransferWorkflow::infoValue(const QString& sName) const
+QString TstTransferWorkflow::infoValue(const QString& sName) const
 {
     QTreeWidgetItem* pRow = widget<QTreeWidget>("twDeviceInfo")->findItems(sName, Qt::MatchExactly, 0).value(0);
     return pRow ? pRow->text(1) : QString();
 }
 
-bool tst_TransferWorkflow::transfer(QMessageBox::StandardButton answer, int iTimeoutMs)
+bool TstTransferWorkflow::transfer(QMessageBox::StandardButton answer, int iTimeoutMs)
 {
     m_pPrompt->lstRecords.clear();
     m_pPrompt->lstAnswers = {answer};
@@ -89,7 +89,7 @@ bool tst_TransferWorkflow::transfer(QMessageBox::StandardButton answer, int iTim
     return false;
 }
 
-QList<QByteArray> tst_TransferWorkflow::writesTo(const TestSite& site, const QString& sIp) const
+QList<QByteArray> TstTransferWorkflow::writesTo(const TestSite& site, const QString& sIp) const
 {
     QList<QByteArray> lstWrites;
     for (const TestSite::Record& record : site.records()) {
@@ -99,7 +99,7 @@ QList<QByteArray> tst_TransferWorkflow::writesTo(const TestSite& site, const QSt
     return lstWrites;
 }
 
-void tst_TransferWorkflow::nothingChanged()
+void TstTransferWorkflow::nothingChanged()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.21")));
@@ -115,7 +115,7 @@ void tst_TransferWorkflow::nothingChanged()
     QCOMPARE(QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files), QStringList());
 }
 
-void tst_TransferWorkflow::userDeclines()
+void TstTransferWorkflow::userDeclines()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.31")));
@@ -135,7 +135,7 @@ void tst_TransferWorkflow::userDeclines()
     QVERIFY(widget<QWidget>("twConfig")->isEnabled());
 }
 
-void tst_TransferWorkflow::portChangeSendsOnlyItsBytes()
+void TstTransferWorkflow::portChangeSendsOnlyItsBytes()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.22")));
@@ -160,7 +160,7 @@ void tst_TransferWorkflow::portChangeSendsOnlyItsBytes()
     QCOMPARE(QDir(filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
 }
 
-void tst_TransferWorkflow::descriptionChangeUpdatesListAndDetails()
+void TstTransferWorkflow::descriptionChangeUpdatesListAndDetails()
 {
     TestSite site;
     QVERIFY(openSite(site, "demo.json", QStringLiteral("192.168.0.41")));
@@ -172,7 +172,7 @@ void tst_TransferWorkflow::descriptionChangeUpdatesListAndDetails()
     QCOMPARE(lastRecord().sTitle, QStringLiteral("Übertragung erfolgreich!"));
 }
 
-void tst_TransferWorkflow::addressChangeIsFollowed()
+void TstTransferWorkflow::addressChangeIsFollowed()
 {
     TestSite site;
     // The new address answers once the simulator has moved the device there; on a loaded machine
@@ -203,7 +203,7 @@ void tst_TransferWorkflow::addressChangeIsFollowed()
     QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.60"));
 }
 
-void tst_TransferWorkflow::defaultAddressIsNotFollowed()
+void TstTransferWorkflow::defaultAddressIsNotFollowed()
 {
     // A box on its default-address DIP switch stores the new address but answers at 192.168.0.199.
     TestSite site;
@@ -223,7 +223,7 @@ void tst_TransferWorkflow::defaultAddressIsNotFollowed()
     QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.61"));
 }
 
-void tst_TransferWorkflow::lostAfterAddressChange()
+void TstTransferWorkflow::lostAfterAddressChange()
 {
     // The device takes its new address and then answers nothing: editing ends, a new search is needed.
     TestSite site;
@@ -246,7 +246,7 @@ void tst_TransferWorkflow::lostAfterAddressChange()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-void tst_TransferWorkflow::failures_data()
+void TstTransferWorkflow::failures_data()
 {
     QTest::addColumn<QString>("sBehaviour");
     QTest::addColumn<QString>("sText");
@@ -264,7 +264,7 @@ void tst_TransferWorkflow::failures_data()
                                   << ">>INFO: sending configuration request 5 to 192.168.0.50...";
 }
 
-void tst_TransferWorkflow::failures()
+void TstTransferWorkflow::failures()
 {
     QFETCH(QString, sBehaviour);
     QFETCH(QString, sText);
@@ -291,7 +291,7 @@ void tst_TransferWorkflow::failures()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-void tst_TransferWorkflow::firmwareChange()
+void TstTransferWorkflow::firmwareChange()
 {
     TestSite site;
     QVERIFY(openSite(
@@ -306,5 +306,5 @@ void tst_TransferWorkflow::firmwareChange()
     QVERIFY(logText().contains(QLatin1String(">>INFO: firmware version was changed")));
 }
 
-QTEST_MAIN(tst_TransferWorkflow)
+QTEST_MAIN(TstTransferWorkflow)
 #include "tst_transferworkflow.moc"

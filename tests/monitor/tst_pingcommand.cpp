@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class tst_PingCommand : public QObject
+class TstPingCommand : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ private slots:
     void fpingArguments();
 };
 
-void tst_PingCommand::answered_data()
+void TstPingCommand::answered_data()
 {
     QTest::addColumn<bool>("bWindows");
     QTest::addColumn<QByteArray>("baOutput");
@@ -113,7 +113,7 @@ void tst_PingCommand::answered_data()
         << true << QByteArray("1 packets transmitted, 0 received, 100% packet loss, time 0ms\n") << false;
 }
 
-void tst_PingCommand::answered()
+void TstPingCommand::answered()
 {
     QFETCH(bool, bWindows);
     QFETCH(QByteArray, baOutput);
@@ -122,7 +122,7 @@ void tst_PingCommand::answered()
     QCOMPARE(bWindows ? PingCommand::windowsAnswered(sOutput) : PingCommand::iputilsAnswered(sOutput), bAnswered);
 }
 
-void tst_PingCommand::arguments_data()
+void TstPingCommand::arguments_data()
 {
     QTest::addColumn<bool>("bWindows");
     QTest::addColumn<int>("iWaitMs");
@@ -134,7 +134,7 @@ void tst_PingCommand::arguments_data()
     QTest::newRow("iputils rounds up") << false << 2500 << QStringList{"-n", "-c", "1", "-W", "3", "192.168.0.50"};
 }
 
-void tst_PingCommand::arguments()
+void TstPingCommand::arguments()
 {
     QFETCH(bool, bWindows);
     QFETCH(int, iWaitMs);
@@ -147,7 +147,7 @@ void tst_PingCommand::arguments()
     QCOMPARE(lstActual, lstExpected);
 }
 
-void tst_PingCommand::fpingLine_data()
+void TstPingCommand::fpingLine_data()
 {
     QTest::addColumn<QByteArray>("baLine");
     QTest::addColumn<QByteArray>("baAnswered");
@@ -165,14 +165,14 @@ void tst_PingCommand::fpingLine_data()
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
-void tst_PingCommand::fpingLine()
+void TstPingCommand::fpingLine()
 {
     QFETCH(QByteArray, baLine);
     QFETCH(QByteArray, baAnswered);
     QCOMPARE(QByteArray::fromStdString(PingCommand::fpingAnsweredAddress(baLine.toStdString())), baAnswered);
 }
 
-void tst_PingCommand::fpingArguments()
+void TstPingCommand::fpingArguments()
 {
     // No retry, so one request per address; the addresses come on standard input.
     const std::vector<std::string> lstExpected{"-4", "-A", "-r", "0", "-t", "1000", "-i", "0.100", "-f", "-"};
@@ -182,5 +182,5 @@ void tst_PingCommand::fpingArguments()
     QCOMPARE(PingCommand::fpingArguments(0, -1).at(7), std::string("0.000"));
 }
 
-QTEST_APPLESS_MAIN(tst_PingCommand)
+QTEST_APPLESS_MAIN(TstPingCommand)
 #include "tst_pingcommand.moc"

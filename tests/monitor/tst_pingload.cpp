@@ -37,7 +37,7 @@ int fromEnvironment(const char* pName, int iDefault)
 }
 } // namespace
 
-class tst_PingLoad : public QObject
+class TstPingLoad : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private:
     int m_iPeriods = 5;
 };
 
-void tst_PingLoad::initTestCase()
+void TstPingLoad::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     const int iDevices = fromEnvironment("LORIMET_PINGLOAD_DEVICES", 100);
@@ -78,7 +78,7 @@ void tst_PingLoad::initTestCase()
     }
 }
 
-tst_PingLoad::Figures tst_PingLoad::measure(PingWorker::Path path)
+TstPingLoad::Figures TstPingLoad::measure(PingWorker::Path path)
 {
     auto* pWorker = new PingWorker(1000);
     if (path == PingWorker::Path::Command)
@@ -133,7 +133,7 @@ tst_PingLoad::Figures tst_PingLoad::measure(PingWorker::Path path)
     return figures;
 }
 
-void tst_PingLoad::commandAgainstEcho()
+void TstPingLoad::commandAgainstEcho()
 {
     const Figures echo = measure(PingWorker::Path::InProcessEcho);
     const Figures sweep = measure(PingWorker::Path::Sweep);
@@ -147,5 +147,5 @@ void tst_PingLoad::commandAgainstEcho()
              qPrintable(QStringLiteral("fping %1 ms, command %2 ms").arg(sweep.iCpuMs).arg(command.iCpuMs)));
 }
 
-QTEST_GUILESS_MAIN(tst_PingLoad)
+QTEST_GUILESS_MAIN(TstPingLoad)
 #include "tst_pingload.moc"

@@ -60,7 +60,7 @@ private:
 };
 } // namespace
 
-class tst_PingWorker : public QObject
+class TstPingWorker : public QObject
 {
     Q_OBJECT
 
@@ -93,19 +93,19 @@ private:
     QList<QPair<QString, bool>> m_lstReports;
 };
 
-void tst_PingWorker::initTestCase()
+void TstPingWorker::initTestCase()
 {
     TestNetwork::requirePrivateSite();
 }
 
-void tst_PingWorker::init()
+void TstPingWorker::init()
 {
     m_pDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pDir->isValid());
     m_lstReports.clear();
 }
 
-void tst_PingWorker::cleanup()
+void TstPingWorker::cleanup()
 {
     // Reports a worker sent before it ended must not count in the next test.
     QCoreApplication::sendPostedEvents();
@@ -115,7 +115,7 @@ void tst_PingWorker::cleanup()
     m_pDir.reset();
 }
 
-std::unique_ptr<PingWorker> tst_PingWorker::makeWorker(int iPeriod, PingWorker::Path path)
+std::unique_ptr<PingWorker> TstPingWorker::makeWorker(int iPeriod, PingWorker::Path path)
 {
     auto pWorker = std::make_unique<PingWorker>(iPeriod);
     if (path == PingWorker::Path::Command)
@@ -127,7 +127,7 @@ std::unique_ptr<PingWorker> tst_PingWorker::makeWorker(int iPeriod, PingWorker::
     return pWorker;
 }
 
-QString tst_PingWorker::writeFakePing(const QByteArray& baBody)
+QString TstPingWorker::writeFakePing(const QByteArray& baBody)
 {
     const QString sPath = m_pDir->filePath(QStringLiteral("fake-ping"));
     QFile file(sPath);
@@ -137,7 +137,7 @@ QString tst_PingWorker::writeFakePing(const QByteArray& baBody)
     return sPath;
 }
 
-QList<bool> tst_PingWorker::reportsFor(const QString& sIp) const
+QList<bool> TstPingWorker::reportsFor(const QString& sIp) const
 {
     QList<bool> lst;
     for (const auto& report : m_lstReports) {
@@ -147,13 +147,13 @@ QList<bool> tst_PingWorker::reportsFor(const QString& sIp) const
     return lst;
 }
 
-int tst_PingWorker::lastReport(const QString& sIp) const
+int TstPingWorker::lastReport(const QString& sIp) const
 {
     const QList<bool> lst = reportsFor(sIp);
     return lst.isEmpty() ? -1 : int(lst.last());
 }
 
-void tst_PingWorker::reachability_data()
+void TstPingWorker::reachability_data()
 {
     QTest::addColumn<PingWorker::Path>("path");
     QTest::newRow("in-process echo") << PingWorker::Path::InProcessEcho;
@@ -161,7 +161,7 @@ void tst_PingWorker::reachability_data()
     QTest::newRow("ping command") << PingWorker::Path::Command;
 }
 
-void tst_PingWorker::reachability()
+void TstPingWorker::reachability()
 {
     QFETCH(PingWorker::Path, path);
     QVERIFY(setAddress(kPresent, true));
@@ -187,14 +187,14 @@ void tst_PingWorker::reachability()
     QVERIFY(!reportsFor(kPresent).contains(false));
 }
 
-void tst_PingWorker::failedStartCountsAsUnreachable_data()
+void TstPingWorker::failedStartCountsAsUnreachable_data()
 {
     QTest::addColumn<PingWorker::Path>("path");
     QTest::newRow("fping per period") << PingWorker::Path::Sweep;
     QTest::newRow("ping command") << PingWorker::Path::Command;
 }
 
-void tst_PingWorker::failedStartCountsAsUnreachable()
+void TstPingWorker::failedStartCountsAsUnreachable()
 {
     // On the test's own thread, so that the worker's children can be looked at.
     QFETCH(PingWorker::Path, path);
@@ -213,12 +213,12 @@ void tst_PingWorker::failedStartCountsAsUnreachable()
     QCOMPARE(pWorker->deviceStates().value(kPresent), -1);
 }
 
-void tst_PingWorker::silentDeviceHasOneRequestAtATime_data()
+void TstPingWorker::silentDeviceHasOneRequestAtATime_data()
 {
     reachability_data();
 }
 
-void tst_PingWorker::silentDeviceHasOneRequestAtATime()
+void TstPingWorker::silentDeviceHasOneRequestAtATime()
 {
     // Each request waits a whole second for its answer, ten periods: the device must not get
     // a second request while the first one waits.
@@ -243,12 +243,12 @@ void tst_PingWorker::silentDeviceHasOneRequestAtATime()
     QVERIFY(!reportsFor(kPresent).contains(true));
 }
 
-void tst_PingWorker::emptyAddressNeverPinged_data()
+void TstPingWorker::emptyAddressNeverPinged_data()
 {
     reachability_data();
 }
 
-void tst_PingWorker::emptyAddressNeverPinged()
+void TstPingWorker::emptyAddressNeverPinged()
 {
     QFETCH(PingWorker::Path, path);
     QVERIFY(setAddress(kPresent, true));
@@ -262,7 +262,7 @@ void tst_PingWorker::emptyAddressNeverPinged()
     QCOMPARE(thread.worker()->deviceStates().value(QString(), 99), 0);
 }
 
-void tst_PingWorker::stopEndsTickInProgress()
+void TstPingWorker::stopEndsTickInProgress()
 {
     // Starting two thousand processes takes the tick a good while; the first one to run
     // says so, and the monitor is stopped right then.
@@ -293,7 +293,7 @@ void tst_PingWorker::stopEndsTickInProgress()
     QCOMPARE(m_lstReports.size(), iStarted);
 }
 
-void tst_PingWorker::removeWhilePingRuns()
+void TstPingWorker::removeWhilePingRuns()
 {
     const QString sLog = m_pDir->filePath(QStringLiteral("started.txt"));
     const QString sProgram =
@@ -316,7 +316,7 @@ void tst_PingWorker::removeWhilePingRuns()
     QCOMPARE(lineCount(sLog), 1);
 }
 
-void tst_PingWorker::sweepCutOffCountsAsUnreachable()
+void TstPingWorker::sweepCutOffCountsAsUnreachable()
 {
     // fping reports one address, mangles the next line and dies before the rest: only the
     // address reported alive counts as answered, each of the others once as unreachable.
@@ -342,14 +342,14 @@ void tst_PingWorker::sweepCutOffCountsAsUnreachable()
         QVERIFY2(reportsFor(sIp).value(0, true) == false, qPrintable(sIp));
 }
 
-void tst_PingWorker::periodOutOfRangeDoesNotSpin_data()
+void TstPingWorker::periodOutOfRangeDoesNotSpin_data()
 {
     QTest::addColumn<int>("iPeriod");
     QTest::newRow("zero") << 0;
     QTest::newRow("negative") << -250;
 }
 
-void tst_PingWorker::periodOutOfRangeDoesNotSpin()
+void TstPingWorker::periodOutOfRangeDoesNotSpin()
 {
     // A thread that spins burns its second whatever else the machine does; one that waits for
     // its period burns next to nothing, however slow the machine.
@@ -373,5 +373,5 @@ void tst_PingWorker::periodOutOfRangeDoesNotSpin()
              qPrintable(QStringLiteral("%1 ms CPU in %2 ms").arg(iCpuMs).arg(elapsed.elapsed())));
 }
 
-QTEST_GUILESS_MAIN(tst_PingWorker)
+QTEST_GUILESS_MAIN(TstPingWorker)
 #include "tst_pingworker.moc"

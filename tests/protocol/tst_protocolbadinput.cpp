@@ -10,7 +10,7 @@ using namespace TestDatagram;
 
 // Short and malformed configuration datagrams for every family: a field that does not lie
 // wholly in front of the checksum bytes is absent and never written.
-class TestProtocolBadInput : public QObject
+class TstProtocolBadInput : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     }
 };
 
-void TestProtocolBadInput::truncated_data()
+void TstProtocolBadInput::truncated_data()
 {
     QTest::addColumn<QString>("typeId");
     QTest::addColumn<QString>("hwVersion");
@@ -71,7 +71,7 @@ void TestProtocolBadInput::truncated_data()
     }
 }
 
-void TestProtocolBadInput::truncated()
+void TstProtocolBadInput::truncated()
 {
     QFETCH(QString, typeId);
     QFETCH(QString, hwVersion);
@@ -108,7 +108,7 @@ void TestProtocolBadInput::truncated()
     }
 }
 
-void TestProtocolBadInput::shortDatagramDropsStaleFields()
+void TstProtocolBadInput::shortDatagramDropsStaleFields()
 {
     ProtoHandlerFabr factory;
     ProtoHandlerBase* pHandler = factory.createHandler("192.168.0.61", "Calder", "1", "1.0", "", "Calder", "");
@@ -124,7 +124,7 @@ void TestProtocolBadInput::shortDatagramDropsStaleFields()
     QVERIFY(!pHandler->m_bReadOnly);
 }
 
-void TestProtocolBadInput::layout7FormatAtTheEdge()
+void TstProtocolBadInput::layout7FormatAtTheEdge()
 {
     ProtoHandlerFabr factory;
     ProtoHandlerBase* pHandler = factory.createHandler("192.168.0.62", "Quay", "7", "1.0", "", "Quay", "");
@@ -139,7 +139,7 @@ void TestProtocolBadInput::layout7FormatAtTheEdge()
     QCOMPARE(pHandler->m_baConfig.mid(85, 2), data.mid(85, 2));
 }
 
-void TestProtocolBadInput::garbageAfterConfig()
+void TstProtocolBadInput::garbageAfterConfig()
 {
     ProtoHandlerFabr factory;
     ProtoHandlerBase* pHandler = factory.createHandler("192.168.0.63", "MRL", "1", "1.0", "", "MRL", "");
@@ -155,5 +155,5 @@ void TestProtocolBadInput::garbageAfterConfig()
     QCOMPARE(pHandler->m_mapValues, mapValues);
 }
 
-QTEST_GUILESS_MAIN(TestProtocolBadInput)
+QTEST_GUILESS_MAIN(TstProtocolBadInput)
 #include "tst_protocolbadinput.moc"

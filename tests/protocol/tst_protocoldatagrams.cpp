@@ -7,7 +7,7 @@
 
 using namespace Protocol;
 
-class TestProtocolDatagrams : public QObject
+class TstProtocolDatagrams : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ private slots:
     void factoryParentsHandlers();
 };
 
-void TestProtocolDatagrams::markers_data()
+void TstProtocolDatagrams::markers_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("payload");
@@ -48,7 +48,7 @@ void TestProtocolDatagrams::markers_data()
     QTest::newRow("empty") << QByteArray() << QByteArray() << false;
 }
 
-void TestProtocolDatagrams::markers()
+void TstProtocolDatagrams::markers()
 {
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, payload);
@@ -59,7 +59,7 @@ void TestProtocolDatagrams::markers()
     QCOMPARE(result.bViaBroadcast, broadcast);
 }
 
-void TestProtocolDatagrams::identification_data()
+void TstProtocolDatagrams::identification_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("accepted");
@@ -127,7 +127,7 @@ void TestProtocolDatagrams::identification_data()
     QTest::newRow("empty") << QByteArray() << false << lstNone << false;
 }
 
-void TestProtocolDatagrams::identification()
+void TstProtocolDatagrams::identification()
 {
     QFETCH(QByteArray, data);
     QFETCH(bool, accepted);
@@ -142,7 +142,7 @@ void TestProtocolDatagrams::identification()
     QCOMPARE(reply.bViaBroadcast, broadcast);
 }
 
-void TestProtocolDatagrams::datagramText_data()
+void TstProtocolDatagrams::datagramText_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("text");
@@ -157,14 +157,14 @@ void TestProtocolDatagrams::datagramText_data()
     QTest::newRow("up to the first zero byte") << QByteArray("ab\0\xfc", 4) << "ab";
 }
 
-void TestProtocolDatagrams::datagramText()
+void TstProtocolDatagrams::datagramText()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, text);
     QCOMPARE(Protocol::datagramText(data), text);
 }
 
-void TestProtocolDatagrams::requests()
+void TstProtocolDatagrams::requests()
 {
     QCOMPARE(identificationRequest(), QByteArray("(ID:?)"));
     QCOMPARE(identificationRequestBroadcast(), QByteArray("(CB)(ID:?)"));
@@ -177,7 +177,7 @@ void TestProtocolDatagrams::requests()
     QVERIFY(!isBareRefusal("(err)x"));
 }
 
-void TestProtocolDatagrams::configRecognition_data()
+void TstProtocolDatagrams::configRecognition_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("isConfig");
@@ -191,7 +191,7 @@ void TestProtocolDatagrams::configRecognition_data()
     QTest::newRow("other") << QByteArray("(ok)") << false << "";
 }
 
-void TestProtocolDatagrams::configRecognition()
+void TstProtocolDatagrams::configRecognition()
 {
     QFETCH(QByteArray, data);
     QFETCH(bool, isConfig);
@@ -201,7 +201,7 @@ void TestProtocolDatagrams::configRecognition()
     QCOMPARE(configTypeId(data), typeId);
 }
 
-void TestProtocolDatagrams::registry()
+void TstProtocolDatagrams::registry()
 {
     const QVector<DeviceType>& types = DeviceTypeRegistry::types();
     QStringList lstIds;
@@ -221,7 +221,7 @@ void TestProtocolDatagrams::registry()
     QVERIFY(!DeviceTypeRegistry::find(""));
 }
 
-void TestProtocolDatagrams::typeTableLog()
+void TstProtocolDatagrams::typeTableLog()
 {
     QMap<QString, QString> mapTypes;
     DeviceTypeRegistry::fillDeviceTypes(mapTypes);
@@ -238,7 +238,7 @@ void TestProtocolDatagrams::typeTableLog()
     QCOMPARE(DeviceTypeRegistry::logLines(mapTypes), lstExpected);
 }
 
-void TestProtocolDatagrams::factory_data()
+void TstProtocolDatagrams::factory_data()
 {
     QTest::addColumn<QString>("typeId");
     QTest::addColumn<QString>("className");
@@ -276,7 +276,7 @@ void TestProtocolDatagrams::factory_data()
                            << "";
 }
 
-void TestProtocolDatagrams::factory()
+void TstProtocolDatagrams::factory()
 {
     QFETCH(QString, typeId);
     QFETCH(QString, className);
@@ -304,7 +304,7 @@ void TestProtocolDatagrams::factory()
     QVERIFY(pHandler->m_mapValues.isEmpty());
 }
 
-void TestProtocolDatagrams::factoryParentsHandlers()
+void TstProtocolDatagrams::factoryParentsHandlers()
 {
     QPointer<ProtoHandlerBase> pHandler;
     {
@@ -315,5 +315,5 @@ void TestProtocolDatagrams::factoryParentsHandlers()
     QVERIFY(pHandler.isNull());
 }
 
-QTEST_GUILESS_MAIN(TestProtocolDatagrams)
+QTEST_GUILESS_MAIN(TstProtocolDatagrams)
 #include "tst_protocoldatagrams.moc"

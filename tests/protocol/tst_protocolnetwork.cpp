@@ -11,7 +11,7 @@
 using namespace TestDatagram;
 
 // What the handlers put on the wire, and acknowledgements coming back over it.
-class TestProtocolNetwork : public QObject
+class TstProtocolNetwork : public QObject
 {
     Q_OBJECT
 
@@ -46,12 +46,12 @@ private:
     QScopedPointer<ProtoHandlerFabr> m_pFactory;
 };
 
-void TestProtocolNetwork::initTestCase()
+void TstProtocolNetwork::initTestCase()
 {
     TestNetwork::requirePrivateSite();
 }
 
-void TestProtocolNetwork::init()
+void TstProtocolNetwork::init()
 {
     m_pDevice.reset(new QUdpSocket);
     // The wildcard address also takes the broadcasts the host sends itself.
@@ -61,21 +61,21 @@ void TestProtocolNetwork::init()
     m_pFactory.reset(new ProtoHandlerFabr);
 }
 
-void TestProtocolNetwork::cleanup()
+void TstProtocolNetwork::cleanup()
 {
     m_pFactory.reset();
     m_pApp.reset();
     m_pDevice.reset();
 }
 
-void TestProtocolNetwork::configRequest_data()
+void TstProtocolNetwork::configRequest_data()
 {
     QTest::addColumn<QString>("typeId");
     for (const char* pId : {"Quay", "MRL", "WXF", "Calder", "ZIZ", "BRV", "DNM"})
         QTest::newRow(pId) << QString::fromLatin1(pId);
 }
 
-void TestProtocolNetwork::configRequest()
+void TstProtocolNetwork::configRequest()
 {
     QFETCH(QString, typeId);
     handler(typeId, "001A2B3C4D5E")->requestConfig(m_pApp.data(), "127.0.0.1");
@@ -84,7 +84,7 @@ void TestProtocolNetwork::configRequest()
     QCOMPARE(datagram.senderPort(), int(m_pApp->localPort()));
 }
 
-void TestProtocolNetwork::submitSendsEditedDatagram()
+void TstProtocolNetwork::submitSendsEditedDatagram()
 {
     ProtoHandlerBase* pHandler = handler("ZIZ");
     const QByteArray data = config("ZIZ", 100, commonBlock());
@@ -100,7 +100,7 @@ void TestProtocolNetwork::submitSendsEditedDatagram()
     QCOMPARE(differences(data, datagram.data()).first(), 71);
 }
 
-void TestProtocolNetwork::nothingSentWithoutChange()
+void TstProtocolNetwork::nothingSentWithoutChange()
 {
     ProtoHandlerBase* pHandler = handler("WXF");
     pHandler->processDatagram(config("WXF", 104, commonBlock()), QHostAddress::LocalHost, 9000);
@@ -108,7 +108,7 @@ void TestProtocolNetwork::nothingSentWithoutChange()
     QVERIFY(!nextAtDevice(300).isValid());
 }
 
-void TestProtocolNetwork::nothingSentWithoutConfig()
+void TstProtocolNetwork::nothingSentWithoutConfig()
 {
     ProtoHandlerBase* pHandler = handler("MRL");
     pHandler->m_mapValues["01_LOCAL_IP"] = "127.0.0.2";
@@ -117,7 +117,7 @@ void TestProtocolNetwork::nothingSentWithoutConfig()
     QVERIFY(!nextAtDevice(300).isValid());
 }
 
-void TestProtocolNetwork::sendConfigUnchanged()
+void TstProtocolNetwork::sendConfigUnchanged()
 {
     ProtoHandlerBase* pHandler = handler("Calder");
     // A wrong checksum, as a backup may hold it, goes out as it is.
@@ -128,7 +128,7 @@ void TestProtocolNetwork::sendConfigUnchanged()
     QCOMPARE(nextAtDevice().data(), data);
 }
 
-void TestProtocolNetwork::gatewayRequestByHardwareAddress()
+void TstProtocolNetwork::gatewayRequestByHardwareAddress()
 {
     ProtoHandlerBase* pHandler = handler("Quay", "001A2B3C4D5E");
     const QByteArray data = config("Quay", 104, commonBlock());
@@ -149,7 +149,7 @@ void TestProtocolNetwork::gatewayRequestByHardwareAddress()
     QCOMPARE(nextAtDevice().data(), QByteArray("(CF:?)"));
 }
 
-void TestProtocolNetwork::acknowledgements()
+void TstProtocolNetwork::acknowledgements()
 {
     ProtoHandlerBase* pHandler = handler("Quay");
     QSignalSpy spyState(pHandler, &ProtoHandlerBase::writeConfigState);
@@ -171,5 +171,5 @@ void TestProtocolNetwork::acknowledgements()
     QCOMPARE(spyConfig.at(0).at(1).toBool(), true);
 }
 
-QTEST_GUILESS_MAIN(TestProtocolNetwork)
+QTEST_GUILESS_MAIN(TstProtocolNetwork)
 #include "tst_protocolnetwork.moc"

@@ -11,7 +11,7 @@
 using namespace TestDatagram;
 
 // The base behaviour, seen through the matrix handler, which adds nothing of its own.
-class TestProtoHandlerBase : public QObject
+class TstProtoHandlerBase : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +44,7 @@ private:
     }
 };
 
-void TestProtoHandlerBase::readers_data()
+void TstProtoHandlerBase::readers_data()
 {
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QByteArray>("field");
@@ -72,7 +72,7 @@ void TestProtoHandlerBase::readers_data()
     QTest::newRow("uart high nibble ignored") << "uart" << bytes({0x31}) << "8N1" << 129;
 }
 
-void TestProtoHandlerBase::readers()
+void TstProtoHandlerBase::readers()
 {
     QFETCH(QString, reader);
     QFETCH(QByteArray, field);
@@ -102,7 +102,7 @@ void TestProtoHandlerBase::readers()
     QCOMPARE(handler.m_mapOffsets.value(sKey), iOffset);
 }
 
-void TestProtoHandlerBase::writers_data()
+void TstProtoHandlerBase::writers_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("value");
@@ -142,7 +142,7 @@ void TestProtoHandlerBase::writers_data()
                                       << "8" << bytes({0x2f}) << bytes({0x21});
 }
 
-void TestProtoHandlerBase::writers()
+void TstProtoHandlerBase::writers()
 {
     QFETCH(QString, writer);
     QFETCH(QString, value);
@@ -173,7 +173,7 @@ void TestProtoHandlerBase::writers()
     QCOMPARE(handler.m_baConfig.toHex(' '), expected.toHex(' '));
 }
 
-void TestProtoHandlerBase::writersLeaveBytesOnBadValues_data()
+void TstProtoHandlerBase::writersLeaveBytesOnBadValues_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("value");
@@ -188,7 +188,7 @@ void TestProtoHandlerBase::writersLeaveBytesOnBadValues_data()
                                         << "ABCDEFGHIJKLMNOPQRSTUVWXY";
 }
 
-void TestProtoHandlerBase::writersLeaveBytesOnBadValues()
+void TstProtoHandlerBase::writersLeaveBytesOnBadValues()
 {
     QFETCH(QString, writer);
     QFETCH(QString, value);
@@ -208,7 +208,7 @@ void TestProtoHandlerBase::writersLeaveBytesOnBadValues()
     QCOMPARE(handler.m_baConfig, data);
 }
 
-void TestProtoHandlerBase::checksum_data()
+void TstProtoHandlerBase::checksum_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("sum");
@@ -222,7 +222,7 @@ void TestProtoHandlerBase::checksum_data()
     QTest::newRow("no colon sums from 0") << QByteArray("ABCD") + bytes({0x01, 0, 0, 0}) << 267 << bytes({0x01, 0x0b});
 }
 
-void TestProtoHandlerBase::checksum()
+void TstProtoHandlerBase::checksum()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, sum);
@@ -240,7 +240,7 @@ void TestProtoHandlerBase::checksum()
     QVERIFY(handler.checkChecksum());
 }
 
-void TestProtoHandlerBase::checksumTooShort()
+void TstProtoHandlerBase::checksumTooShort()
 {
     ProtoHandlerCalder handler;
     QVERIFY(!handler.checkChecksum());
@@ -255,7 +255,7 @@ void TestProtoHandlerBase::checksumTooShort()
     QVERIFY(!handler.checkChecksum());
 }
 
-void TestProtoHandlerBase::commonBlock()
+void TstProtoHandlerBase::commonBlock()
 {
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "010203ST", "Hall", "Calder", "");
@@ -286,7 +286,7 @@ void TestProtoHandlerBase::commonBlock()
     QCOMPARE(spyConfig.at(0).at(1).toBool(), true);
 }
 
-void TestProtoHandlerBase::checksumResultAndReadOnly()
+void TstProtoHandlerBase::checksumResultAndReadOnly()
 {
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "1.0", "", "Calder", "");
@@ -315,7 +315,7 @@ void TestProtoHandlerBase::checksumResultAndReadOnly()
     QVERIFY(!handler.submitConfig(nullptr, "192.168.0.199", false));
 }
 
-void TestProtoHandlerBase::acknowledgements_data()
+void TstProtoHandlerBase::acknowledgements_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("configs");
@@ -331,7 +331,7 @@ void TestProtoHandlerBase::acknowledgements_data()
     QTest::newRow("ok not at start") << QByteArray(" (ok)") << 0 << QVariantList{};
 }
 
-void TestProtoHandlerBase::acknowledgements()
+void TstProtoHandlerBase::acknowledgements()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, configs);
@@ -350,7 +350,7 @@ void TestProtoHandlerBase::acknowledgements()
     QVERIFY(handler.m_baConfig.isEmpty());
 }
 
-void TestProtoHandlerBase::foreignTypeIdIgnored()
+void TstProtoHandlerBase::foreignTypeIdIgnored()
 {
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "1.0", "", "Calder", "");
@@ -364,7 +364,7 @@ void TestProtoHandlerBase::foreignTypeIdIgnored()
     QCOMPARE(spyConfig.count(), 0);
 }
 
-void TestProtoHandlerBase::submitWithoutEdits()
+void TstProtoHandlerBase::submitWithoutEdits()
 {
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "1.0", "", "Calder", "");
@@ -376,7 +376,7 @@ void TestProtoHandlerBase::submitWithoutEdits()
     QCOMPARE(handler.m_baConfigPrev, data);
 }
 
-void TestProtoHandlerBase::submitTrialIsUndone()
+void TstProtoHandlerBase::submitTrialIsUndone()
 {
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "1.0", "", "Calder", "");
@@ -392,7 +392,7 @@ void TestProtoHandlerBase::submitTrialIsUndone()
     QCOMPARE(handler.m_sDescription, QStringLiteral("Neu"));
 }
 
-void TestProtoHandlerBase::submitKeepsSentBytesAndRestore()
+void TstProtoHandlerBase::submitKeepsSentBytesAndRestore()
 {
     ProtoHandlerCalder handler;
     handler.setDeviceInfo("192.168.0.199", "Calder", "1", "1.0", "", "Calder", "");
@@ -414,7 +414,7 @@ void TestProtoHandlerBase::submitKeepsSentBytesAndRestore()
     QCOMPARE(handler.m_mapValues.value("02_LOCAL_PORT"), QStringLiteral("4000"));
 }
 
-void TestProtoHandlerBase::submitWithoutConfig()
+void TstProtoHandlerBase::submitWithoutConfig()
 {
     ProtoHandlerFabr factory;
     const QStringList lstTypes = {"Quay", "MRL", "WXF", "Calder", "ZIZ", "BRV", "DNM"};
@@ -429,7 +429,7 @@ void TestProtoHandlerBase::submitWithoutConfig()
     }
 }
 
-void TestProtoHandlerBase::setDeviceInfo()
+void TstProtoHandlerBase::setDeviceInfo()
 {
     ProtoHandlerKestrel handler;
     handler.setDeviceInfo("192.168.0.7", "ZIZ", "1", "2.00", "Desk", "Kestrel/Rurovizudad", "001A2B3C4D5E");
@@ -454,5 +454,5 @@ void TestProtoHandlerBase::setDeviceInfo()
     QVERIFY(!cut.m_mapInfo.contains("04_HW_ADDRESS"));
 }
 
-QTEST_GUILESS_MAIN(TestProtoHandlerBase)
+QTEST_GUILESS_MAIN(TstProtoHandlerBase)
 #include "tst_protohandlerbase.moc"

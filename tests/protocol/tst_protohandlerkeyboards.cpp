@@ -9,7 +9,7 @@
 using namespace TestDatagram;
 
 // Both keyboards share the bus address, alarm, joystick and redundancy fields.
-class TestProtoHandlerKeyboards : public QObject
+class TstProtoHandlerKeyboards : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private:
     }
 };
 
-void TestProtoHandlerKeyboards::keyboardFields_data()
+void TstProtoHandlerKeyboards::keyboardFields_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("bytes70");
@@ -72,7 +72,7 @@ void TestProtoHandlerKeyboards::keyboardFields_data()
     }
 }
 
-void TestProtoHandlerKeyboards::keyboardFields()
+void TstProtoHandlerKeyboards::keyboardFields()
 {
     QFETCH(QString, family);
     QFETCH(QByteArray, bytes70);
@@ -91,7 +91,7 @@ void TestProtoHandlerKeyboards::keyboardFields()
     }
 }
 
-void TestProtoHandlerKeyboards::keyboardWrite_data()
+void TstProtoHandlerKeyboards::keyboardWrite_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("bytes70");
@@ -128,7 +128,7 @@ void TestProtoHandlerKeyboards::keyboardWrite_data()
     }
 }
 
-void TestProtoHandlerKeyboards::keyboardWrite()
+void TstProtoHandlerKeyboards::keyboardWrite()
 {
     QFETCH(QString, family);
     QFETCH(QByteArray, bytes70);
@@ -147,7 +147,7 @@ void TestProtoHandlerKeyboards::keyboardWrite()
     QCOMPARE(pHandler->m_baConfig.mid(70, 3).toHex(' '), written70.toHex(' '));
 }
 
-void TestProtoHandlerKeyboards::merlinSerial_data()
+void TstProtoHandlerKeyboards::merlinSerial_data()
 {
     QTest::addColumn<QByteArray>("bytes84");
     QTest::addColumn<QStringList>("values");
@@ -173,7 +173,7 @@ void TestProtoHandlerKeyboards::merlinSerial_data()
                                       << QStringList{"ETHERNET", "8N1", "4294934528"};
 }
 
-void TestProtoHandlerKeyboards::merlinSerial()
+void TstProtoHandlerKeyboards::merlinSerial()
 {
     QFETCH(QByteArray, bytes84);
     QFETCH(QStringList, values);
@@ -194,7 +194,7 @@ void TestProtoHandlerKeyboards::merlinSerial()
     QVERIFY(!handler.submitConfig(nullptr, "192.168.0.40", true));
 }
 
-void TestProtoHandlerKeyboards::merlinWrite_data()
+void TstProtoHandlerKeyboards::merlinWrite_data()
 {
     QTest::addColumn<QStringList>("edits");
     QTest::addColumn<QByteArray>("written84");
@@ -222,7 +222,7 @@ void TestProtoHandlerKeyboards::merlinWrite_data()
                                                        6);
 }
 
-void TestProtoHandlerKeyboards::merlinWrite()
+void TstProtoHandlerKeyboards::merlinWrite()
 {
     QFETCH(QStringList, edits);
     QFETCH(QByteArray, written84);
@@ -238,7 +238,7 @@ void TestProtoHandlerKeyboards::merlinWrite()
     QCOMPARE(handler.m_baConfig.at(90), '\0');
 }
 
-void TestProtoHandlerKeyboards::foreignTypeIdIgnored_data()
+void TstProtoHandlerKeyboards::foreignTypeIdIgnored_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("foreignId");
@@ -249,7 +249,7 @@ void TestProtoHandlerKeyboards::foreignTypeIdIgnored_data()
 
 // A second device at the same address: its fields must neither show as this device's nor go
 // back to this device with the next transfer.
-void TestProtoHandlerKeyboards::foreignTypeIdIgnored()
+void TstProtoHandlerKeyboards::foreignTypeIdIgnored()
 {
     QFETCH(QString, family);
     QFETCH(QByteArray, foreignId);
@@ -267,7 +267,7 @@ void TestProtoHandlerKeyboards::foreignTypeIdIgnored()
     QVERIFY(!pHandler->submitConfig(nullptr, "192.168.0.40", false));
 }
 
-void TestProtoHandlerKeyboards::options()
+void TstProtoHandlerKeyboards::options()
 {
     ProtoHandlerKestrel kestrel;
     QCOMPARE(kestrel.getOptions(138), (QStringList{"PROPORTIONAL", "DIGITAL"}));
@@ -285,5 +285,5 @@ void TestProtoHandlerKeyboards::options()
         QVERIFY(merlin.getOptions(iType).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestProtoHandlerKeyboards)
+QTEST_GUILESS_MAIN(TstProtoHandlerKeyboards)
 #include "tst_protohandlerkeyboards.moc"

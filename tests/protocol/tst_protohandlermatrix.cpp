@@ -8,7 +8,7 @@
 
 using namespace TestDatagram;
 
-class TestProtoHandlerMatrix : public QObject
+class TstProtoHandlerMatrix : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ private slots:
     void onlyCommonBlock();
 };
 
-void TestProtoHandlerMatrix::softwareVersion_data()
+void TstProtoHandlerMatrix::softwareVersion_data()
 {
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("shown");
@@ -41,7 +41,7 @@ void TestProtoHandlerMatrix::softwareVersion_data()
                            << "";
 }
 
-void TestProtoHandlerMatrix::softwareVersion()
+void TstProtoHandlerMatrix::softwareVersion()
 {
     QFETCH(QString, sent);
     QFETCH(QString, shown);
@@ -52,7 +52,7 @@ void TestProtoHandlerMatrix::softwareVersion()
     QCOMPARE(handler.m_sSwVersion, sent);
 }
 
-void TestProtoHandlerMatrix::deviceInfo()
+void TstProtoHandlerMatrix::deviceInfo()
 {
     ProtoHandlerDunmore handler;
     handler.setDeviceInfo("192.168.0.21", "DNM", "3", "010203ST", "Rack)(ID:1", "Dunmore", "001A2B3C4D5E");
@@ -65,7 +65,7 @@ void TestProtoHandlerMatrix::deviceInfo()
     QCOMPARE(handler.m_sDescription, QStringLiteral("Rack)(ID:1"));
 }
 
-void TestProtoHandlerMatrix::pictures()
+void TstProtoHandlerMatrix::pictures()
 {
     ProtoHandlerCalder calder;
     ProtoHandlerDunmore dunmore;
@@ -81,7 +81,7 @@ void TestProtoHandlerMatrix::pictures()
     QCOMPARE(brevik.m_sImage, QStringLiteral(":/Lorimet/Resources/brevik.png"));
 }
 
-void TestProtoHandlerMatrix::onlyCommonBlock()
+void TstProtoHandlerMatrix::onlyCommonBlock()
 {
     ProtoHandlerBrevik handler;
     handler.setDeviceInfo("192.168.0.22", "BRV", "1", "010203ST", "", "Brevik", "");
@@ -98,5 +98,5 @@ void TestProtoHandlerMatrix::onlyCommonBlock()
     QCOMPARE(handler.m_baConfig.mid(82, 10), data.mid(82, 10));
 }
 
-QTEST_GUILESS_MAIN(TestProtoHandlerMatrix)
+QTEST_GUILESS_MAIN(TstProtoHandlerMatrix)
 #include "tst_protohandlermatrix.moc"

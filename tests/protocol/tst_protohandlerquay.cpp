@@ -9,7 +9,7 @@
 
 using namespace TestDatagram;
 
-class TestProtoHandlerQuay : public QObject
+class TstProtoHandlerQuay : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     }
 };
 
-void TestProtoHandlerQuay::layout6_data()
+void TstProtoHandlerQuay::layout6_data()
 {
     QTest::addColumn<int>("byte76");
     QTest::addColumn<int>("byte77");
@@ -76,7 +76,7 @@ void TestProtoHandlerQuay::layout6_data()
                                                << "DISABLED";
 }
 
-void TestProtoHandlerQuay::layout6()
+void TstProtoHandlerQuay::layout6()
 {
     QFETCH(int, byte76);
     QFETCH(int, byte77);
@@ -98,7 +98,7 @@ void TestProtoHandlerQuay::layout6()
     QVERIFY(!pHandler->m_mapValues.contains("24_REDUNDANCY_IP"));
 }
 
-void TestProtoHandlerQuay::layout6Write_data()
+void TstProtoHandlerQuay::layout6Write_data()
 {
     QTest::addColumn<int>("byte76");
     QTest::addColumn<QString>("baud");
@@ -129,7 +129,7 @@ void TestProtoHandlerQuay::layout6Write_data()
                                                 << "RS485" << 0x31 << 0x02 << false;
 }
 
-void TestProtoHandlerQuay::layout6Write()
+void TstProtoHandlerQuay::layout6Write()
 {
     QFETCH(int, byte76);
     QFETCH(QString, baud);
@@ -154,7 +154,7 @@ void TestProtoHandlerQuay::layout6Write()
     QVERIFY(pHandler->checkChecksum());
 }
 
-void TestProtoHandlerQuay::layout7()
+void TstProtoHandlerQuay::layout7()
 {
     auto pHandler = handler("7");
     load(*pHandler, layout7Datagram("8E1", 0x01, 0x85));
@@ -172,7 +172,7 @@ void TestProtoHandlerQuay::layout7()
     }
 }
 
-void TestProtoHandlerQuay::layout7Write_data()
+void TstProtoHandlerQuay::layout7Write_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -199,7 +199,7 @@ void TestProtoHandlerQuay::layout7Write_data()
                                 << "0.0.0.0" << 76 << bytes({0, 0, 0, 0});
 }
 
-void TestProtoHandlerQuay::layout7Write()
+void TstProtoHandlerQuay::layout7Write()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -213,7 +213,7 @@ void TestProtoHandlerQuay::layout7Write()
     QCOMPARE(pHandler->m_baConfig.mid(offset, written.size()).toHex(' '), written.toHex(' '));
 }
 
-void TestProtoHandlerQuay::baudNibbles_data()
+void TstProtoHandlerQuay::baudNibbles_data()
 {
     QTest::addColumn<QString>("hwVersion");
     QTest::addColumn<int>("nibble");
@@ -226,7 +226,7 @@ void TestProtoHandlerQuay::baudNibbles_data()
     }
 }
 
-void TestProtoHandlerQuay::baudNibbles()
+void TstProtoHandlerQuay::baudNibbles()
 {
     QFETCH(QString, hwVersion);
     QFETCH(int, nibble);
@@ -238,7 +238,7 @@ void TestProtoHandlerQuay::baudNibbles()
     QCOMPARE(pHandler->m_mapValues.value("22_UART_BAUDRATE", "<absent>"), baud);
 }
 
-void TestProtoHandlerQuay::protocolByte_data()
+void TstProtoHandlerQuay::protocolByte_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<QString>("protocol");
@@ -250,7 +250,7 @@ void TestProtoHandlerQuay::protocolByte_data()
     QTest::newRow("other bits only") << 0xfc << "DISABLED";
 }
 
-void TestProtoHandlerQuay::protocolByte()
+void TstProtoHandlerQuay::protocolByte()
 {
     QFETCH(int, byte);
     QFETCH(QString, protocol);
@@ -260,7 +260,7 @@ void TestProtoHandlerQuay::protocolByte()
     QCOMPARE(pHandler->m_mapValues.value("21_PROTOCOL"), protocol);
 }
 
-void TestProtoHandlerQuay::markers()
+void TstProtoHandlerQuay::markers()
 {
     auto pHandler = handler("7");
     QSignalSpy spyConfig(pHandler.get(), &ProtoHandlerBase::newConfig);
@@ -282,7 +282,7 @@ void TestProtoHandlerQuay::markers()
     QVERIFY(pHandler->m_baConfig.startsWith("(CF:Quay;"));
 }
 
-void TestProtoHandlerQuay::acknowledgementBehindMarker()
+void TstProtoHandlerQuay::acknowledgementBehindMarker()
 {
     auto pHandler = handler("7");
     QSignalSpy spyState(pHandler.get(), &ProtoHandlerBase::writeConfigState);
@@ -295,7 +295,7 @@ void TestProtoHandlerQuay::acknowledgementBehindMarker()
 
 // Neither the bytes nor the fields of another type's configuration stand in for the gateway's:
 // a transfer would send them back to the gateway as its own.
-void TestProtoHandlerQuay::foreignTypeIdIgnored()
+void TstProtoHandlerQuay::foreignTypeIdIgnored()
 {
     auto pHandler = handler("7");
     const QByteArray own = layout7Datagram("8E1", 0x01, 0x85);
@@ -311,7 +311,7 @@ void TestProtoHandlerQuay::foreignTypeIdIgnored()
     QVERIFY(!pHandler->m_bViaBroadcast);
 }
 
-void TestProtoHandlerQuay::hardwareVersionNotANumber()
+void TstProtoHandlerQuay::hardwareVersionNotANumber()
 {
     for (const QString& sVersion : {QStringLiteral("7a"), QStringLiteral(""), QStringLiteral("6")})
         QVERIFY(!handler(sVersion)->isLayout7());
@@ -319,7 +319,7 @@ void TestProtoHandlerQuay::hardwareVersionNotANumber()
         QVERIFY(handler(sVersion)->isLayout7());
 }
 
-void TestProtoHandlerQuay::options()
+void TstProtoHandlerQuay::options()
 {
     auto pHandler = handler("6");
     QCOMPARE(pHandler->getOptions(132), (QStringList{"2400", "4800", "9600", "19200", "38400"}));
@@ -331,5 +331,5 @@ void TestProtoHandlerQuay::options()
         QVERIFY(pHandler->getOptions(iType).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestProtoHandlerQuay)
+QTEST_GUILESS_MAIN(TstProtoHandlerQuay)
 #include "tst_protohandlerquay.moc"

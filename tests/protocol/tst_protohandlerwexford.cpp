@@ -7,7 +7,7 @@
 
 using namespace TestDatagram;
 
-class TestProtoHandlerWexford : public QObject
+class TstProtoHandlerWexford : public QObject
 {
     Q_OBJECT
 
@@ -31,13 +31,13 @@ private:
     QScopedPointer<ProtoHandlerWexford> m_pHandler;
 };
 
-void TestProtoHandlerWexford::init()
+void TstProtoHandlerWexford::init()
 {
     m_pHandler.reset(new ProtoHandlerWexford);
     m_pHandler->setDeviceInfo("192.168.0.199", "WXF", "2", "1.05", "Hall", "Wexford", "");
 }
 
-void TestProtoHandlerWexford::modules_data()
+void TstProtoHandlerWexford::modules_data()
 {
     QTest::addColumn<int>("byte98");
     QTest::addColumn<int>("byte99");
@@ -48,7 +48,7 @@ void TestProtoHandlerWexford::modules_data()
     QTest::newRow("unknown code on first reading") << 0x05 << 0xf3 << QStringList{"", "NONE", "", ""};
 }
 
-void TestProtoHandlerWexford::modules()
+void TstProtoHandlerWexford::modules()
 {
     QFETCH(int, byte98);
     QFETCH(int, byte99);
@@ -67,7 +67,7 @@ void TestProtoHandlerWexford::modules()
     QCOMPARE(m_pHandler->m_mapOffsets.value("20_REDUNDANCY_IP"), 76);
 }
 
-void TestProtoHandlerWexford::unknownModuleKeepsValue()
+void TstProtoHandlerWexford::unknownModuleKeepsValue()
 {
     load(datagram(0x21, 0x00));
     load(datagram(0x2f, 0x00));
@@ -75,7 +75,7 @@ void TestProtoHandlerWexford::unknownModuleKeepsValue()
     QCOMPARE(m_pHandler->m_mapValues.value("22_MODULE_2"), QStringLiteral("OUTPUT_8x"));
 }
 
-void TestProtoHandlerWexford::redundancyEdit()
+void TstProtoHandlerWexford::redundancyEdit()
 {
     const QByteArray data = datagram(0x21, 0x1f, bytes({0, 0, 0, 0}));
     load(data);
@@ -94,7 +94,7 @@ void TestProtoHandlerWexford::redundancyEdit()
     QVERIFY(m_pHandler->checkChecksum());
 }
 
-void TestProtoHandlerWexford::foreignTypeIdIgnored()
+void TstProtoHandlerWexford::foreignTypeIdIgnored()
 {
     QSignalSpy spyConfig(m_pHandler.data(), &ProtoHandlerBase::newConfig);
     load(config("WXG", 104, commonBlock() + QVector<Patch>{{98, bytes({0x21, 0})}}));
@@ -110,11 +110,11 @@ void TestProtoHandlerWexford::foreignTypeIdIgnored()
     QCOMPARE(m_pHandler->m_mapValues.value("20_REDUNDANCY_IP"), QStringLiteral("0.0.0.0"));
 }
 
-void TestProtoHandlerWexford::options()
+void TstProtoHandlerWexford::options()
 {
     for (int iType : {0, 2, 129, 130, 131, 255})
         QVERIFY(m_pHandler->getOptions(iType).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestProtoHandlerWexford)
+QTEST_GUILESS_MAIN(TstProtoHandlerWexford)
 #include "tst_protohandlerwexford.moc"

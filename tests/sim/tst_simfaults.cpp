@@ -40,7 +40,7 @@ int count(const QList<TestSite::Event>& lst, const QString& sKind, const QString
 }
 } // namespace
 
-class TestSimFaults : public QObject
+class TstSimFaults : public QObject
 {
     Q_OBJECT
 
@@ -63,24 +63,24 @@ private:
     QUdpSocket* m_pSocket = nullptr;
 };
 
-void TestSimFaults::initTestCase()
+void TstSimFaults::initTestCase()
 {
     TestNetwork::requirePrivateSite();
 }
 
-void TestSimFaults::init()
+void TstSimFaults::init()
 {
     m_pSocket = new QUdpSocket(this);
     QVERIFY(m_pSocket->bind(QHostAddress::AnyIPv4, 9000, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
 }
 
-void TestSimFaults::cleanup()
+void TstSimFaults::cleanup()
 {
     delete m_pSocket;
     m_pSocket = nullptr;
 }
 
-QList<QNetworkDatagram> TestSimFaults::exchange(const QByteArray& ba, const QString& sTo, int iWaitMs, int iExpected)
+QList<QNetworkDatagram> TstSimFaults::exchange(const QByteArray& ba, const QString& sTo, int iWaitMs, int iExpected)
 {
     m_pSocket->writeDatagram(ba, QHostAddress(sTo), 9000);
     QList<QNetworkDatagram> lst;
@@ -97,7 +97,7 @@ QList<QNetworkDatagram> TestSimFaults::exchange(const QByteArray& ba, const QStr
     return lst;
 }
 
-int TestSimFaults::burst(TestSite* pSim, int iRequests)
+int TstSimFaults::burst(TestSite* pSim, int iRequests)
 {
     // Numbered behind a NUL, which the devices read as the end of the request: each loss in the
     // record names the request it hit.
@@ -123,7 +123,7 @@ int TestSimFaults::burst(TestSite* pSim, int iRequests)
     return iAnswers;
 }
 
-void TestSimFaults::loss_data()
+void TstSimFaults::loss_data()
 {
     QTest::addColumn<QByteArray>("siteLoss");
     QTest::addColumn<QStringList>("arguments");
@@ -138,7 +138,7 @@ void TestSimFaults::loss_data()
         << QStringList{"--loss-to", "15", "--loss-from", "15", "--seed", "3"} << 15 << 15;
 }
 
-void TestSimFaults::loss()
+void TstSimFaults::loss()
 {
     QFETCH(QByteArray, siteLoss);
     QFETCH(QStringList, arguments);
@@ -171,7 +171,7 @@ void TestSimFaults::loss()
     QCOMPARE(count(lstEvents, QStringLiteral("lost-to"), QStringLiteral("192.168.0.51")), 0);
 }
 
-void TestSimFaults::sameSeedLosesTheSame()
+void TstSimFaults::sameSeedLosesTheSame()
 {
     // The requests lost on the way in, by number, and how many answers were lost on the way out.
     const auto run = [this](const QByteArray& baLoss) {
@@ -193,7 +193,7 @@ void TestSimFaults::sameSeedLosesTheSame()
     QVERIFY(run(R"("toDevices": 20, "fromDevices": 20, "seed": 8)") != lstFirst);
 }
 
-void TestSimFaults::writeModes_data()
+void TstSimFaults::writeModes_data()
 {
     QTest::addColumn<QByteArray>("behaviour");
     QTest::addColumn<bool>("acknowledged");
@@ -206,7 +206,7 @@ void TestSimFaults::writeModes_data()
     QTest::newRow("acknowledged late") << QByteArray(R"("ackDelayMs": 400)") << true << true << 380;
 }
 
-void TestSimFaults::writeModes()
+void TstSimFaults::writeModes()
 {
     QFETCH(QByteArray, behaviour);
     QFETCH(bool, acknowledged);
@@ -241,5 +241,5 @@ void TestSimFaults::writeModes()
     QCOMPARE(lstAfter.first().data().toHex(), (stored ? ba : baBefore).toHex());
 }
 
-QTEST_GUILESS_MAIN(TestSimFaults)
+QTEST_GUILESS_MAIN(TstSimFaults)
 #include "tst_simfaults.moc"

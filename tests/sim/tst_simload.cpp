@@ -38,7 +38,7 @@ qint64 cpuNs(qint64 iPid)
 }
 } // namespace
 
-class TestSimLoad : public QObject
+class TstSimLoad : public QObject
 {
     Q_OBJECT
 
@@ -47,12 +47,12 @@ private slots:
     void oneSearchOfThousandDevices();
 };
 
-void TestSimLoad::initTestCase()
+void TstSimLoad::initTestCase()
 {
     TestNetwork::requirePrivateSite();
 }
 
-void TestSimLoad::oneSearchOfThousandDevices()
+void TstSimLoad::oneSearchOfThousandDevices()
 {
     TestSite site;
     QVERIFY2(site.startFile(TestSite::siteFile(QStringLiteral("thousand.json")), 60000),
@@ -91,5 +91,5 @@ void TestSimLoad::oneSearchOfThousandDevices()
     QVERIFY2(dMs < 250, qPrintable(QString::number(dMs)));
 }
 
-QTEST_GUILESS_MAIN(TestSimLoad)
+QTEST_GUILESS_MAIN(TstSimLoad)
 #include "tst_simload.moc"

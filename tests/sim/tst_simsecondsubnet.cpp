@@ -7,7 +7,7 @@
 #include <QUdpSocket>
 
 // A host with two interfaces: each device answers the broadcasts of its own wire only.
-class TestSimSecondSubnet : public QObject
+class TstSimSecondSubnet : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ private:
     TestSite m_site;
 };
 
-void TestSimSecondSubnet::initTestCase()
+void TstSimSecondSubnet::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     QVERIFY2(m_site.start(R"({ "devices": [
@@ -30,7 +30,7 @@ void TestSimSecondSubnet::initTestCase()
              qPrintable(m_site.errorString()));
 }
 
-void TestSimSecondSubnet::broadcastsStayOnTheirWire_data()
+void TstSimSecondSubnet::broadcastsStayOnTheirWire_data()
 {
     QTest::addColumn<QString>("localAddress");
     QTest::addColumn<QString>("broadcast");
@@ -44,7 +44,7 @@ void TestSimSecondSubnet::broadcastsStayOnTheirWire_data()
                           << "10.0.1.50";
 }
 
-void TestSimSecondSubnet::broadcastsStayOnTheirWire()
+void TstSimSecondSubnet::broadcastsStayOnTheirWire()
 {
     QFETCH(QString, localAddress);
     QFETCH(QString, broadcast);
@@ -64,5 +64,5 @@ void TestSimSecondSubnet::broadcastsStayOnTheirWire()
     QCOMPARE(lstSenders, QStringList{sender});
 }
 
-QTEST_GUILESS_MAIN(TestSimSecondSubnet)
+QTEST_GUILESS_MAIN(TstSimSecondSubnet)
 #include "tst_simsecondsubnet.moc"

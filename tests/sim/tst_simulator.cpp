@@ -92,7 +92,7 @@ bool ping(const QString& sIp)
 
 } // namespace
 
-class TestSimulator : public QObject
+class TstSimulator : public QObject
 {
     Q_OBJECT
 
@@ -124,26 +124,26 @@ private:
     QUdpSocket* m_pSocket = nullptr;
 };
 
-void TestSimulator::initTestCase()
+void TstSimulator::initTestCase()
 {
     TestNetwork::requirePrivateSite();
     QVERIFY2(m_site.start(pSite), qPrintable(m_site.errorString()));
 }
 
-void TestSimulator::init()
+void TstSimulator::init()
 {
     // Bound like the application: port 9000, so broadcast answers reach it.
     m_pSocket = new QUdpSocket(this);
     QVERIFY(m_pSocket->bind(QHostAddress::AnyIPv4, 9000, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
 }
 
-void TestSimulator::cleanup()
+void TstSimulator::cleanup()
 {
     delete m_pSocket;
     m_pSocket = nullptr;
 }
 
-QList<QNetworkDatagram> TestSimulator::exchange(const QByteArray& ba, const QString& sTo, int iWaitMs)
+QList<QNetworkDatagram> TstSimulator::exchange(const QByteArray& ba, const QString& sTo, int iWaitMs)
 {
     m_pSocket->writeDatagram(ba, QHostAddress(sTo), 9000);
     QList<QNetworkDatagram> lst;
@@ -161,13 +161,13 @@ QList<QNetworkDatagram> TestSimulator::exchange(const QByteArray& ba, const QStr
     return lst;
 }
 
-QByteArray TestSimulator::readConfig(const QString& sIp)
+QByteArray TstSimulator::readConfig(const QString& sIp)
 {
     const QList<QNetworkDatagram> lst = exchange("(CF:?)", sIp, 300);
     return lst.size() == 1 ? lst.first().data() : QByteArray();
 }
 
-void TestSimulator::identification_data()
+void TstSimulator::identification_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QString>("to");
@@ -200,7 +200,7 @@ void TestSimulator::identification_data()
                                      << QByteArray();
 }
 
-void TestSimulator::identification()
+void TstSimulator::identification()
 {
     QFETCH(QByteArray, request);
     QFETCH(QString, to);
@@ -228,7 +228,7 @@ void TestSimulator::identification()
     QCOMPARE(lstSenders, senders);
 }
 
-void TestSimulator::configuration_data()
+void TstSimulator::configuration_data()
 {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QByteArray>("typeId");
@@ -257,7 +257,7 @@ void TestSimulator::configuration_data()
     QTest::newRow("read-only flag") << "192.168.0.56" << QByteArray("WXF") << "Gesperrt" << true << Bytes{};
 }
 
-void TestSimulator::configuration()
+void TstSimulator::configuration()
 {
     QFETCH(QString, ip);
     QFETCH(QByteArray, typeId);
@@ -283,7 +283,7 @@ void TestSimulator::configuration()
         QCOMPARE(ba.mid(field.first, field.second.size()).toHex(), field.second.toHex());
 }
 
-void TestSimulator::configurationBehaviours()
+void TstSimulator::configurationBehaviours()
 {
     const QByteArray baWrong = readConfig(QStringLiteral("192.168.0.58"));
     QCOMPARE(baWrong.size(), 128);
@@ -301,7 +301,7 @@ void TestSimulator::configurationBehaviours()
     QVERIFY(checksumOk(m_pSocket->receiveDatagram().data()));
 }
 
-void TestSimulator::writeAcknowledgedAndStored()
+void TstSimulator::writeAcknowledgedAndStored()
 {
     const QString sIp = QStringLiteral("192.168.0.53");
     QByteArray ba = readConfig(sIp);
@@ -327,7 +327,7 @@ void TestSimulator::writeAcknowledgedAndStored()
     QCOMPARE(lstId.first().data(), QByteArray("(ID:Calder;3;010203ST;Ton 1)"));
 }
 
-void TestSimulator::refusal_data()
+void TstSimulator::refusal_data()
 {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<bool>("breakChecksum");
@@ -338,7 +338,7 @@ void TestSimulator::refusal_data()
     QTest::newRow("told to refuse") << "192.168.0.57" << false << QByteArray("(err)BUSY");
 }
 
-void TestSimulator::refusal()
+void TstSimulator::refusal()
 {
     QFETCH(QString, ip);
     QFETCH(bool, breakChecksum);
@@ -358,7 +358,7 @@ void TestSimulator::refusal()
     QCOMPARE(readConfig(ip).toHex(), baBefore.toHex());
 }
 
-void TestSimulator::addressMove_data()
+void TstSimulator::addressMove_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -371,7 +371,7 @@ void TestSimulator::addressMove_data()
                                          << "10.20.30.40";
 }
 
-void TestSimulator::addressMove()
+void TstSimulator::addressMove()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
@@ -398,7 +398,7 @@ void TestSimulator::addressMove()
     QCOMPARE(exchange("(ID:?)", QStringLiteral("192.168.0.50")).size(), 1);
 }
 
-void TestSimulator::requestByHardwareAddress_data()
+void TstSimulator::requestByHardwareAddress_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QString>("sender");
@@ -408,7 +408,7 @@ void TestSimulator::requestByHardwareAddress_data()
     QTest::newRow("unknown hardware address") << QByteArray("(CD:001A2B3C4D99)(CF:?)") << QString();
 }
 
-void TestSimulator::requestByHardwareAddress()
+void TstSimulator::requestByHardwareAddress()
 {
     QFETCH(QByteArray, request);
     QFETCH(QString, sender);
@@ -427,7 +427,7 @@ void TestSimulator::requestByHardwareAddress()
     QVERIFY(checksumOk(ba.mid(4)));
 }
 
-void TestSimulator::recordFile()
+void TstSimulator::recordFile()
 {
     const qint64 iBefore = TestSite::monotonicMs();
     exchange("(CF:?)", QStringLiteral("192.168.0.55"), 200);
@@ -451,7 +451,7 @@ void TestSimulator::recordFile()
     QVERIFY(lst.at(0).iMs <= lst.at(1).iMs && lst.at(1).iMs <= iAfter);
 }
 
-void TestSimulator::keyboardScriptAndEcho()
+void TstSimulator::keyboardScriptAndEcho()
 {
     QUdpSocket tester;
     QVERIFY(tester.bind(QHostAddress::AnyIPv4, 7100));
@@ -495,7 +495,7 @@ void TestSimulator::keyboardScriptAndEcho()
     }());
 }
 
-void TestSimulator::keyboardScriptRepeats()
+void TstSimulator::keyboardScriptRepeats()
 {
     QUdpSocket tester;
     QVERIFY(tester.bind(QHostAddress::AnyIPv4, 7101));
@@ -549,5 +549,5 @@ void TestSimulator::keyboardScriptRepeats()
     checkGaps(iRestart);
 }
 
-QTEST_GUILESS_MAIN(TestSimulator)
+QTEST_GUILESS_MAIN(TstSimulator)
 #include "tst_simulator.moc"

@@ -28,7 +28,7 @@ QByteArray firmware(int iSize, const QByteArray& baHeader)
 }
 } // namespace
 
-class tst_FirmwareLoader : public WindowTest
+class TstFirmwareLoader : public WindowTest
 {
     Q_OBJECT
 
@@ -62,24 +62,24 @@ private:
     std::unique_ptr<ScriptedPrompt> m_pScripted; // the dialog's own, outside a window
 };
 
-void tst_FirmwareLoader::initTestCase()
+void TstFirmwareLoader::initTestCase()
 {
     initSite();
 }
 
-void tst_FirmwareLoader::init()
+void TstFirmwareLoader::init()
 {
     initFolder();
     m_pScripted = std::make_unique<ScriptedPrompt>();
 }
 
-void tst_FirmwareLoader::cleanup()
+void TstFirmwareLoader::cleanup()
 {
     cleanFolder();
     QCOMPARE(ModalDriver::openTopLevels(), QStringList());
 }
 
-void tst_FirmwareLoader::form()
+void TstFirmwareLoader::form()
 {
     FirmwareLoader dialog(nullptr, m_pScripted.get());
     QCOMPARE(dialog.size(), QSize(501, 367));
@@ -91,7 +91,7 @@ void tst_FirmwareLoader::form()
         QCOMPARE(ModalDriver::child<QWidget>(&dialog, widget.first)->geometry(), widget.second);
 }
 
-void tst_FirmwareLoader::checkFiles()
+void TstFirmwareLoader::checkFiles()
 {
     const QString sFirst = filePath(QStringLiteral("calder.dat"));
     const QString sSecond = filePath(QStringLiteral("calder-neu.dat"));
@@ -143,7 +143,7 @@ void tst_FirmwareLoader::checkFiles()
     QCOMPARE(dialog.content().size(), 512);
 }
 
-void tst_FirmwareLoader::refusals_data()
+void TstFirmwareLoader::refusals_data()
 {
     QTest::addColumn<QString>("sName");
     QTest::addColumn<int>("iSize"); // -1: no such file
@@ -154,7 +154,7 @@ void tst_FirmwareLoader::refusals_data()
     QTest::newRow("a folder") << QStringLiteral("folder.dat") << -2 << QStringLiteral("Fehler beim Öffnen!");
 }
 
-void tst_FirmwareLoader::refusals()
+void TstFirmwareLoader::refusals()
 {
     QFETCH(QString, sName);
     QFETCH(int, iSize);
@@ -175,7 +175,7 @@ void tst_FirmwareLoader::refusals()
     QVERIFY(dialog.content().isEmpty());
 }
 
-void tst_FirmwareLoader::englishTitles()
+void TstFirmwareLoader::englishTitles()
 {
     // Titles follow the catalog; the two message texts stay as they are.
     QTranslator translator;
@@ -194,7 +194,7 @@ void tst_FirmwareLoader::englishTitles()
              QStringLiteral("Starting Firmware-Update"));
 }
 
-void tst_FirmwareLoader::openedFromWindow()
+void TstFirmwareLoader::openedFromWindow()
 {
     TestSite site;
     QVERIFY(openDevice(site, "demo.json", QStringLiteral("192.168.0.21"), kSettings));
@@ -223,7 +223,7 @@ void tst_FirmwareLoader::openedFromWindow()
     QCOMPARE(promptKinds().last(), QStringLiteral("open"));
 }
 
-void tst_FirmwareLoader::buttonFollowsSetting_data()
+void TstFirmwareLoader::buttonFollowsSetting_data()
 {
     // Selected one after another: the Calder, the Kestrel keyboard, the Calder again.
     QTest::addColumn<QByteArray>("baApplication");
@@ -238,7 +238,7 @@ void tst_FirmwareLoader::buttonFollowsSetting_data()
                                          << QList<bool>{false, false, false} << QList<bool>{false, true, false};
 }
 
-void tst_FirmwareLoader::buttonFollowsSetting()
+void TstFirmwareLoader::buttonFollowsSetting()
 {
     QFETCH(QByteArray, baApplication);
     QFETCH(QList<bool>, lstFirmwareShown);
@@ -266,5 +266,5 @@ void tst_FirmwareLoader::buttonFollowsSetting()
     QVERIFY2(baWritten.contains(baLine), baWritten.constData());
 }
 
-QTEST_MAIN(tst_FirmwareLoader)
+QTEST_MAIN(TstFirmwareLoader)
 #include "tst_firmwareloader.moc"

@@ -76,7 +76,7 @@ int lineItems(QGraphicsScene* pScene)
 }
 } // namespace
 
-class tst_TarnCheck : public WindowTest
+class TstTarnCheck : public WindowTest
 {
     Q_OBJECT
 
@@ -112,17 +112,17 @@ private:
     std::unique_ptr<TarnCheck> m_pTester;
 };
 
-void tst_TarnCheck::initTestCase()
+void TstTarnCheck::initTestCase()
 {
     initSite();
 }
 
-void tst_TarnCheck::init()
+void TstTarnCheck::init()
 {
     initFolder();
 }
 
-void tst_TarnCheck::cleanup()
+void TstTarnCheck::cleanup()
 {
     m_pTester.reset();
     m_site.stop();
@@ -130,7 +130,7 @@ void tst_TarnCheck::cleanup()
     QCOMPARE(ModalDriver::openTopLevels(), QStringList());
 }
 
-void tst_TarnCheck::formAndScene()
+void TstTarnCheck::formAndScene()
 {
     m_pTester = std::make_unique<TarnCheck>(nullptr, Qt::WindowFlags(), kPort);
     m_pTester->show();
@@ -175,7 +175,7 @@ void tst_TarnCheck::formAndScene()
     QCOMPARE(lstAxes, (QList<QLineF>{QLineF(150, 0, 150, 325), QLineF(0, 150, 325, 150)}));
 }
 
-void tst_TarnCheck::englishCatalog()
+void TstTarnCheck::englishCatalog()
 {
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/language/Resources/lan_en.qm")));
@@ -189,7 +189,7 @@ void tst_TarnCheck::englishCatalog()
     QCOMPARE(child<QCheckBox>("cbEcho")->text(), QStringLiteral("LCD-Echo"));
 }
 
-void tst_TarnCheck::portClamped_data()
+void TstTarnCheck::portClamped_data()
 {
     QTest::addColumn<int>("iPort");
     QTest::addColumn<int>("iShown");
@@ -199,7 +199,7 @@ void tst_TarnCheck::portClamped_data()
     QTest::newRow("above 65535") << 70000 << 65535;
 }
 
-void tst_TarnCheck::portClamped()
+void TstTarnCheck::portClamped()
 {
     QFETCH(int, iPort);
     QFETCH(int, iShown);
@@ -211,7 +211,7 @@ void tst_TarnCheck::portClamped()
     QVERIFY(!probe.bind(QHostAddress::AnyIPv4, static_cast<quint16>(iShown)));
 }
 
-void tst_TarnCheck::busyPortAndDisconnect()
+void TstTarnCheck::busyPortAndDisconnect()
 {
     QVERIFY(startKeyboards({{QStringLiteral("192.168.0.31"), QStringLiteral(R"({ "joystick": [3, -2] })")}}));
     QUdpSocket busy;
@@ -248,7 +248,7 @@ void tst_TarnCheck::busyPortAndDisconnect()
     QVERIFY(m_pTester->painters().isEmpty());
 }
 
-void tst_TarnCheck::positions_data()
+void TstTarnCheck::positions_data()
 {
     QTest::addColumn<QString>("sSteps");
     QTest::addColumn<int>("iX");
@@ -269,7 +269,7 @@ void tst_TarnCheck::positions_data()
         << QStringList{"233A00", "23"};
 }
 
-void tst_TarnCheck::positions()
+void TstTarnCheck::positions()
 {
     QFETCH(QString, sSteps);
     QFETCH(int, iX);
@@ -300,7 +300,7 @@ void tst_TarnCheck::positions()
     QCOMPARE(lineItems(m_pTester->scene()), 31);
 }
 
-void tst_TarnCheck::echoToDisplay()
+void TstTarnCheck::echoToDisplay()
 {
     const QString sFirst = QStringLiteral("192.168.0.31"), sSecond = QStringLiteral("192.168.0.32");
     // 18 keys with two releases in between; the second keyboard's keys come after a reconnect.
@@ -364,7 +364,7 @@ void tst_TarnCheck::echoToDisplay()
     QCOMPARE(echoes(m_site, sSecond).mid(2), expect(lstSecond));
 }
 
-void tst_TarnCheck::forgetSilentKeyboards()
+void TstTarnCheck::forgetSilentKeyboards()
 {
     const QString sQuiet = QStringLiteral("192.168.0.31"), sTalking = QStringLiteral("192.168.0.32");
     QVERIFY(startKeyboards({{sQuiet, QStringLiteral(R"({ "joystick": [3, -2] })")},
@@ -402,7 +402,7 @@ void tst_TarnCheck::forgetSilentKeyboards()
     QCOMPARE(m_pTester->scene()->items().size(), iItemsOfTwo);
 }
 
-void tst_TarnCheck::beep_data()
+void TstTarnCheck::beep_data()
 {
     QTest::addColumn<QStringList>("lstPositions"); // one keyboard each, played in this order
     QTest::addColumn<int>("iBeeps");
@@ -413,7 +413,7 @@ void tst_TarnCheck::beep_data()
     QTest::newRow("one alone at (7, 7)") << QStringList{"[7, 7]"} << 0;
 }
 
-void tst_TarnCheck::beep()
+void TstTarnCheck::beep()
 {
     QFETCH(QStringList, lstPositions);
     QFETCH(int, iBeeps);
@@ -449,7 +449,7 @@ void tst_TarnCheck::beep()
     QCOMPARE(sounds.count(), iBeeps > 0 ? lstKeyboards.size() - 1 : 0);
 }
 
-void tst_TarnCheck::unlockThroughKeyboard()
+void TstTarnCheck::unlockThroughKeyboard()
 {
     // (7, 7) with a press, (-7, -7) with a press within two seconds, then two seconds without.
     const QString sIp = QStringLiteral("192.168.0.31");
@@ -478,14 +478,14 @@ void tst_TarnCheck::unlockThroughKeyboard()
     QVERIFY(pPainter->gameOn());
 }
 
-void tst_TarnCheck::soundsAreBuilt_data()
+void TstTarnCheck::soundsAreBuilt_data()
 {
     QTest::addColumn<QString>("sName");
     QTest::newRow("beep") << QStringLiteral("beep.wav");
     QTest::newRow("warning") << QStringLiteral("warning.wav");
 }
 
-void tst_TarnCheck::soundsAreBuilt()
+void TstTarnCheck::soundsAreBuilt()
 {
     QFETCH(QString, sName);
     QFile file(qEnvironmentVariable("LORIMET_BUILD_DIR") + QStringLiteral("/sounds/") + sName);
@@ -511,7 +511,7 @@ void tst_TarnCheck::soundsAreBuilt()
     QVERIFY2(iPeak > 8000 && iPeak < 32000, qPrintable(QString::number(iPeak)));
 }
 
-void tst_TarnCheck::openFromWindow_data()
+void TstTarnCheck::openFromWindow_data()
 {
     QTest::addColumn<QString>("sDevice");
     QTest::addColumn<int>("iPort");
@@ -522,7 +522,7 @@ void tst_TarnCheck::openFromWindow_data()
                                       << 1024;
 }
 
-void tst_TarnCheck::openFromWindow()
+void TstTarnCheck::openFromWindow()
 {
     QFETCH(QString, sDevice);
     QFETCH(int, iPort);
@@ -556,5 +556,5 @@ void tst_TarnCheck::openFromWindow()
     QVERIFY(probe.bind(QHostAddress::AnyIPv4, static_cast<quint16>(iPort)));
 }
 
-QTEST_MAIN(tst_TarnCheck)
+QTEST_MAIN(TstTarnCheck)
 #include "tst_tarncheck.moc"

@@ -31,7 +31,7 @@ int lineCount(const QGraphicsScene& scene)
 
 Q_DECLARE_METATYPE(TarnDatagram::Kind)
 
-class tst_TarnPainter : public QObject
+class TstTarnPainter : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private slots:
     void itemsLeaveWithPainter();
 };
 
-void tst_TarnPainter::decode_data()
+void TstTarnPainter::decode_data()
 {
     QTest::addColumn<QByteArray>("baDatagram");
     QTest::addColumn<TarnDatagram::Kind>("kind");
@@ -72,7 +72,7 @@ void tst_TarnPainter::decode_data()
     QTest::newRow("empty") << QByteArray() << K::Other << 0 << 0 << 0;
 }
 
-void tst_TarnPainter::decode()
+void TstTarnPainter::decode()
 {
     QFETCH(QByteArray, baDatagram);
     QFETCH(TarnDatagram::Kind, kind);
@@ -87,7 +87,7 @@ void tst_TarnPainter::decode()
     QCOMPARE(event.iY, iY);
 }
 
-void tst_TarnPainter::echoSequence()
+void TstTarnPainter::echoSequence()
 {
     const QByteArray baClear = bytes("837d") + QByteArray(16, ' ');
     int iCounter = 0;
@@ -113,13 +113,13 @@ void tst_TarnPainter::echoSequence()
     QCOMPARE(TarnDatagram::echo(bytes("85e0"), &iCounter), QList<QByteArray>{bytes("857d00")});
 }
 
-void tst_TarnPainter::debugLine()
+void TstTarnPainter::debugLine()
 {
     QCOMPARE(TarnDatagram::debugLine(QStringLiteral("192.168.0.31"), QTime(9, 5, 7, 42), bytes("2073ab")),
              QStringLiteral("192.168.0.31: 09:05:07.042: 2073AB"));
 }
 
-void tst_TarnPainter::cursorButtons_data()
+void TstTarnPainter::cursorButtons_data()
 {
     QTest::addColumn<QByteArray>("baFirst");
     QTest::addColumn<QByteArray>("baSecond");
@@ -137,7 +137,7 @@ void tst_TarnPainter::cursorButtons_data()
     QTest::newRow("other code changes nothing") << bytes("833d") << bytes("8341") << 5 << 5 << QColor(Qt::red);
 }
 
-void tst_TarnPainter::cursorButtons()
+void TstTarnPainter::cursorButtons()
 {
     QFETCH(QByteArray, baFirst);
     QFETCH(QByteArray, baSecond);
@@ -164,7 +164,7 @@ void tst_TarnPainter::cursorButtons()
     QCOMPARE(stops.last(), QGradientStop(1, colour));
 }
 
-void tst_TarnPainter::pointerFollowsJoystick()
+void TstTarnPainter::pointerFollowsJoystick()
 {
     QGraphicsScene scene;
     TarnPainter painter(nullptr, &scene, QStringLiteral("192.168.0.31"));
@@ -191,7 +191,7 @@ void tst_TarnPainter::pointerFollowsJoystick()
     QCOMPARE(painter.y(), -3);
 }
 
-void tst_TarnPainter::unlock_data()
+void TstTarnPainter::unlock_data()
 {
     QTest::addColumn<QList<QByteArray>>("lstDatagrams");
     QTest::addColumn<int>("iState");
@@ -210,7 +210,7 @@ void tst_TarnPainter::unlock_data()
         << QList<QByteArray>{baUpperRight, bytes("833b"), baLowerLeft, bytes("833d")} << 0 << false;
 }
 
-void tst_TarnPainter::unlock()
+void TstTarnPainter::unlock()
 {
     QFETCH(QList<QByteArray>, lstDatagrams);
     QFETCH(int, iState);
@@ -243,7 +243,7 @@ void tst_TarnPainter::unlock()
     QCOMPARE(painter.cursor()->scene(), nullptr);
 }
 
-void tst_TarnPainter::gameHitAndTargetRow()
+void TstTarnPainter::gameHitAndTargetRow()
 {
     QGraphicsScene scene;
     TarnPainter painter(nullptr, &scene, QStringLiteral("192.168.0.31"));
@@ -286,7 +286,7 @@ void tst_TarnPainter::gameHitAndTargetRow()
     QVERIFY(painter.targetDx() >= 1 && painter.targetDx() <= 3);
 }
 
-void tst_TarnPainter::itemsLeaveWithPainter()
+void TstTarnPainter::itemsLeaveWithPainter()
 {
     for (bool bGame : {false, true}) {
         QGraphicsScene scene;
@@ -302,5 +302,5 @@ void tst_TarnPainter::itemsLeaveWithPainter()
     }
 }
 
-QTEST_MAIN(tst_TarnPainter)
+QTEST_MAIN(TstTarnPainter)
 #include "tst_tarnpainter.moc"
