@@ -1,5 +1,6 @@
 #include "appsettings.h"
 #include "settingskeys.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,10 +44,7 @@ void TstAppSettings::init()
 QString TstAppSettings::writeIni(const QByteArray& baContent)
 {
     const QString sPath = m_pDir->filePath(QStringLiteral("settings.ini"));
-    QFile file(sPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(baContent);
+    TestFiles::writeFile(sPath, baContent);
     return sPath;
 }
 

@@ -1,6 +1,7 @@
 #include "appsettings.h"
 #include "settingskeys.h"
 #include "settingstable.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,10 +38,7 @@ void TstSettingsTable::init()
 QString TstSettingsTable::writeIni(const QByteArray& baContent)
 {
     const QString sPath = m_pDir->filePath(QStringLiteral("settings.ini"));
-    QFile file(sPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(baContent);
+    TestFiles::writeFile(sPath, baContent);
     return sPath;
 }
 

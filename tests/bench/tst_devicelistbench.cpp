@@ -130,27 +130,6 @@ qint64 pidsAllocated()
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : -1;
 }
 
-// Echo requests the device side has received: the simulator's namespace counts them.
-qint64 echoRequestsReceived(qint64 iSimulatorPid)
-{
-    QFile file(QStringLiteral("/proc/%1/net/snmp").arg(iSimulatorPid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> lstNames;
-    for (const QByteArray& baLine : file.readAll().split('\n')) {
-        const QList<QByteArray> lstFields = baLine.simplified().split(' ');
-        if (lstFields.value(0) != "Icmp:")
-            continue;
-        if (lstNames.isEmpty()) {
-            lstNames = lstFields;
-            continue;
-        }
-        const int iColumn = lstNames.indexOf("InEchos");
-        return iColumn > 0 ? lstFields.value(iColumn).toLongLong() : -1;
-    }
-    return -1;
-}
-
 // A virtual X server inside the site: its display number from -displayfd, so that runs in
 // parallel never meet; unix socket only.
 class VirtualDisplay
@@ -697,7 +676,7 @@ void TstShownBench::initTestCase()
     m_iPingPeriods = qMax(2, fromEnvironment("LORIMET_BENCH_PING_PERIODS", 3));
     m_iSimulatorPid = fromEnvironment("LORIMET_BENCH_SIM_PID", 0);
     QVERIFY(m_iSimulatorPid > 0);
-    QVERIFY(echoRequestsReceived(m_iSimulatorPid) >= 0);
+    QVERIFY(TestNetwork::echoRequestsReceived(m_iSimulatorPid) >= 0);
 
     // The log file names the monitor's path. The measured windows keep the default of no log:
     // a time-stamped line for every device found would be measured along with the list.
@@ -849,10 +828,10 @@ void TstShownBench::pingRounds(qint64 iFromNs, Phases* pPhases)
 {
     const qint64 iCpuStart = cpuWithChildrenNs();
     const qint64 iPidsStart = pidsAllocated();
-    const qint64 iEchosStart = echoRequestsReceived(m_iSimulatorPid);
+    const qint64 iEchosStart = TestNetwork::echoRequestsReceived(m_iSimulatorPid);
     const qint64 iEndNs = iFromNs + qint64(m_iPingPeriods) * kPingPeriodMs * 1000000;
     runLoopFor(iEndNs);
-    pPhases->iPingEchos = echoRequestsReceived(m_iSimulatorPid) - iEchosStart;
+    pPhases->iPingEchos = TestNetwork::echoRequestsReceived(m_iSimulatorPid) - iEchosStart;
     pPhases->iPingProcesses = pidsAllocated() - iPidsStart;
     pPhases->iPingCpuNs = cpuWithChildrenNs() - iCpuStart;
     pPhases->iPingNs = probe<QApplication>()->longest(iFromNs, iEndNs);

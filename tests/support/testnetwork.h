@@ -23,4 +23,6 @@ public:
     static bool setDeviceSideSilent(bool bSilent);
     // Echo requests sent from this namespace so far, by command or socket alike; -1 when unknown.
     static qint64 echoRequestsSent();
+    // Echo requests received in the network namespace of process iPid (Linux only); -1 when unknown.
+    static qint64 echoRequestsReceived(qint64 iPid);
 };

@@ -34,10 +34,12 @@ bool TestNetwork::runOnDeviceSide(const QStringList& lstArguments)
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-qint64 TestNetwork::echoRequestsSent()
+namespace {
+// One counter of the Icmp lines of a /proc snmp file (a header line of names, then one of values).
+// A file of /proc has no size: read to the end, not up to the size.
+qint64 icmpCounter(const QString& sPath, const QByteArray& baName)
 {
-    // A file of /proc has no size: read to the end, not up to the size.
-    QFile file(QStringLiteral("/proc/net/snmp"));
+    QFile file(sPath);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     QList<QByteArray> lstNames;
@@ -49,8 +51,19 @@ qint64 TestNetwork::echoRequestsSent()
             lstNames = lstFields;
             continue;
         }
-        const int iColumn = lstNames.indexOf("OutEchos");
+        const int iColumn = lstNames.indexOf(baName);
         return iColumn > 0 ? lstFields.value(iColumn).toLongLong() : -1;
     }
     return -1;
+}
+} // namespace
+
+qint64 TestNetwork::echoRequestsSent()
+{
+    return icmpCounter(QStringLiteral("/proc/net/snmp"), "OutEchos");
+}
+
+qint64 TestNetwork::echoRequestsReceived(qint64 iPid)
+{
+    return icmpCounter(QStringLiteral("/proc/%1/net/snmp").arg(iPid), "InEchos");
 }
