@@ -49,8 +49,12 @@ LanguageSetup::Choice LanguageSetup::install(QTranslator& appTranslator, QTransl
     if (appTranslator.load(choice.sAppCatalog))
         QCoreApplication::installTranslator(&appTranslator);
     // Qt's catalog pulls in its module catalogs (qtbase_xx.qm) from the directory it is loaded from.
+    // It loads only when every one of them is there; the widgets' texts are all in qtbase, so that
+    // one alone will do.
     const QFileInfo qtCatalog(choice.sQtCatalog);
-    if (!choice.sQtCatalog.isEmpty() && qtTranslator.load(qtCatalog.fileName(), qtCatalog.absolutePath()))
+    if (!choice.sQtCatalog.isEmpty() &&
+        (qtTranslator.load(qtCatalog.fileName(), qtCatalog.absolutePath()) ||
+         qtTranslator.load(QStringLiteral("qtbase_") + choice.sLanguage, qtCatalog.absolutePath())))
         QCoreApplication::installTranslator(&qtTranslator);
     return choice;
 }

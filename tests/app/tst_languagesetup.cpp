@@ -1,4 +1,5 @@
 #include "languagesetup.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,7 @@ private slots:
     void choose();
     void install_data();
     void install();
+    void qtModuleCatalogWhenTheMetaCatalogLacksOne();
 
 private:
     void addQtCatalogs(const QStringList& lstLanguages);
@@ -186,6 +188,40 @@ void TstLanguageSetup::install()
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), sExpected);
+}
+
+// Debian's qt_xx.qm only names module catalogs (qtbase, qtscript, ...) and loads none when one is
+// missing; the program ships qtbase_xx.qm, which holds every text of its widgets.
+void TstLanguageSetup::qtModuleCatalogWhenTheMetaCatalogLacksOne()
+{
+    QVERIFY(QDir().mkpath(m_pDir->filePath(QStringLiteral("translations"))));
+    QByteArray baDependencies;
+    {
+        QDataStream stream(&baDependencies, QIODevice::WriteOnly);
+        stream << QStringLiteral("qtbase_de") << QStringLiteral("qtscript_de");
+    }
+    QByteArray baMeta = QByteArray::fromHex("3CB86418CAEF9C95CD211CBF60A1BDDD");
+    baMeta += char(0x96); // the dependencies block
+    const quint32 iLength = quint32(baDependencies.size());
+    for (int iShift = 24; iShift >= 0; iShift -= 8)
+        baMeta += char((iLength >> iShift) & 0xFF);
+    baMeta += baDependencies;
+    TestFiles::writeFile(m_pDir->filePath(QStringLiteral("translations/qt_de.qm")), baMeta);
+    TestFiles::writeFile(m_pDir->filePath(QStringLiteral("translations/qtbase_de.qm")),
+                         QByteArray::fromHex("3CB86418CAEF9C95CD211CBF60A1BDDD"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* pVar : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
+        env.remove(QString::fromLatin1(pVar));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(m_pDir->path());
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kInstallArg)});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+             "de|" + kDe + "|./translations/qt_de.qm|1|1|Passwordabfrage");
 }
 
 int main(int argc, char** argv)
