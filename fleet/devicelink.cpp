@@ -86,6 +86,10 @@ void DeviceLink::moveDevice(const QString& sOld, const QString& sNew)
         m_lstAddresses.removeAll(sNew);
     m_hashHandlers.insert(sNew, pHandler);
     pHandler->m_sIp = sNew;
+    // The identification's details name the address too; whoever shows them shows the new one.
+    const QString sInfoKey = QLatin1String(Protocol::InfoKey::LocalIp);
+    if (pHandler->m_mapInfo.contains(sInfoKey))
+        pHandler->m_mapInfo.insert(sInfoKey, sNew);
     const int iIndex = m_lstAddresses.indexOf(sOld);
     if (iIndex >= 0)
         m_lstAddresses[iIndex] = sNew;

@@ -197,8 +197,10 @@ void TstTransferWorkflow::addressChangeIsFollowed()
     QCOMPARE(widget<QTreeWidget>("twDevices")->currentItem(), pRow);
     QCOMPARE(infoValue(QStringLiteral("IP-Adresse")), QStringLiteral(": 192.168.0.60"));
     QVERIFY(logText().contains(QLatin1String(">>INFO: IP was changed from \"192.168.0.31\" to \"192.168.0.60\".")));
-    // Reading again goes to the new address.
+    // Selected again, the device shows the address it now has; reading again goes there.
     widget<QPushButton>("pbAbort")->click();
+    QVERIFY(selectDevice(QStringLiteral("192.168.0.60")));
+    QCOMPARE(infoValue(QStringLiteral("IP-Adresse")), QStringLiteral(": 192.168.0.60"));
     QVERIFY(readConfig());
     QCOMPARE(configRow(QStringLiteral("IP-Adresse"))->text(1), QStringLiteral("192.168.0.60"));
 }
