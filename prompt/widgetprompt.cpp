@@ -4,14 +4,17 @@
 #include <QInputDialog>
 #include <QPrintDialog>
 
+#include <algorithm>
+
 namespace {
 // Texts may carry what a device sent: never read them as markup.
 QMessageBox::StandardButton showBox(QWidget* pParent, QMessageBox::Icon icon, const QString& sTitle,
                                     const QString& sText, QMessageBox::StandardButtons buttons,
                                     const QString& sDetails = QString())
 {
-    QMessageBox box(icon, sTitle, sText, buttons, pParent);
-    box.setTextFormat(Qt::PlainText);
+    const QString sMarkup = WidgetPrompt::alignedMarkup(sText);
+    QMessageBox box(icon, sTitle, sMarkup.isEmpty() ? sText : sMarkup, buttons, pParent);
+    box.setTextFormat(sMarkup.isEmpty() ? Qt::PlainText : Qt::RichText);
     if (!sDetails.isEmpty())
         box.setDetailedText(sDetails);
     if (buttons.testFlag(QMessageBox::No))
@@ -19,6 +22,43 @@ QMessageBox::StandardButton showBox(QWidget* pParent, QMessageBox::Icon icon, co
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 } // namespace
+
+// A tab stop lies at a fixed width, so a label longer than that pushed its value one stop further
+// than its neighbours'. The lines "label\tvalue" go into a table of two columns instead.
+QString WidgetPrompt::alignedMarkup(const QString& sText)
+{
+    const QStringList lstLines = sText.split(QLatin1Char('\n'));
+    const auto isRow = [](const QString& sLine) { return sLine.contains(QLatin1Char('\t')); };
+    if (std::none_of(lstLines.cbegin(), lstLines.cend(), isRow))
+        return QString();
+
+    QString sMarkup;
+    bool bInTable = false;
+    for (const QString& sLine : lstLines) {
+        if (isRow(sLine)) {
+            if (!bInTable)
+                sMarkup += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+            bInTable = true;
+            const int iTab = sLine.indexOf(QLatin1Char('\t'));
+            int iValue = iTab;
+            while (iValue < sLine.size() && sLine.at(iValue) == QLatin1Char('\t'))
+                ++iValue;
+            sMarkup += QStringLiteral("<tr><td style=\"white-space:pre-wrap; padding-right:8px\">") +
+                       sLine.left(iTab).toHtmlEscaped() + QStringLiteral("</td><td style=\"white-space:pre-wrap\">") +
+                       sLine.mid(iValue).toHtmlEscaped() + QStringLiteral("</td></tr>");
+            continue;
+        }
+        if (bInTable)
+            sMarkup += QStringLiteral("</table>");
+        bInTable = false;
+        // An empty line keeps its height.
+        sMarkup += QStringLiteral("<p style=\"margin:0; white-space:pre-wrap\">") +
+                   (sLine.isEmpty() ? QStringLiteral("&nbsp;") : sLine.toHtmlEscaped()) + QStringLiteral("</p>");
+    }
+    if (bInTable)
+        sMarkup += QStringLiteral("</table>");
+    return sMarkup;
+}
 
 void WidgetPrompt::critical(QWidget* pParent, const QString& sTitle, const QString& sText)
 {

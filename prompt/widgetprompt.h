@@ -21,4 +21,8 @@ public:
     QString getSaveFileName(QWidget* pParent, const QString& sCaption, const QString& sDir,
                             const QString& sFilter) override;
     bool printDialog(QPrinter* pPrinter) override;
+
+    // The box's text as markup where lines hold a label and a value apart by a tab; empty where
+    // none does, and the box shows the text as it is.
+    static QString alignedMarkup(const QString& sText);
 };
