@@ -311,13 +311,19 @@ ParameterRules::Verdict ParameterRules::check(const Context& context, const QStr
 
 QString ParameterRules::shownValue(int iType, const QString& sValue, const ParameterTexts& texts)
 {
+    return shownValue(iType, sValue, texts, ParameterTexts::disabledSuffix());
+}
+
+QString ParameterRules::shownValue(int iType, const QString& sValue, const ParameterTexts& texts,
+                                   const QString& sDisabledSuffix)
+{
     if (iType >= Type::FirstOptionType) {
         const QString sText = texts.optionText(sValue);
         if (!sText.isEmpty())
             return sText;
     }
     if (iType == Type::IpOptional && sValue == QLatin1String(Protocol::kNoAddress))
-        return sValue + ParameterTexts::disabledSuffix();
+        return sValue + sDisabledSuffix;
     return sValue;
 }
 

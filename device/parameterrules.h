@@ -66,6 +66,9 @@ public:
 
     // Column 1 text of a raw value, as the table shows it.
     static QString shownValue(int iType, const QString& sValue, const ParameterTexts& texts);
+    // The same with the mark of a switched-off address from the caller's own catalog.
+    static QString shownValue(int iType, const QString& sValue, const ParameterTexts& texts,
+                              const QString& sDisabledSuffix);
     // Raw value of a column 1 text, as it is written back into the handler.
     static QString rawValue(int iType, const QString& sShown, const ParameterTexts& texts);
 

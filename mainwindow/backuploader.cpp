@@ -93,18 +93,6 @@ void BackupLoader::fillBackupList()
         ui->twBackups->resizeColumnToContents(iColumn);
 }
 
-QString BackupLoader::shownValue(int iType, const QString& sValue) const
-{
-    if (iType >= Protocol::Type::FirstOptionType && m_pWindow) {
-        const QString sText = m_pWindow->parameterTexts().optionText(sValue);
-        if (!sText.isEmpty())
-            return sText;
-    }
-    if (iType == Protocol::Type::IpOptional && sValue == QLatin1String(Protocol::kNoAddress))
-        return sValue + tr(" (deaktiviert)");
-    return sValue;
-}
-
 void BackupLoader::hideComment()
 {
     ui->tbComment->clear();
@@ -128,6 +116,8 @@ void BackupLoader::on_twBackups_itemClicked(QTreeWidgetItem* item, int column)
     const BackupFile backup = BackupFile::read(backupPath(item->text(ColumnFile)));
     ui->twConfig->clear();
     const ParameterTexts& texts = m_pWindow->parameterTexts();
+    // The dialog's catalog names a switched-off address in its own words.
+    const QString sDisabled = tr(" (deaktiviert)");
     // The device's present parameters, whatever keys the file holds.
     for (auto it = m_pHandler->m_mapValues.cbegin(); it != m_pHandler->m_mapValues.cend(); ++it) {
         const QString& sKey = it.key();
@@ -135,14 +125,15 @@ void BackupLoader::on_twBackups_itemClicked(QTreeWidgetItem* item, int column)
         const QString sValue = backup.m_mapConfig.value(ConfigFile::shortKey(sKey));
         auto* pRow = new QTreeWidgetItem(ui->twConfig);
         pRow->setText(0, texts.parameterName(sKey));
-        pRow->setText(1, shownValue(iType, sValue));
+        pRow->setText(1, ParameterRules::shownValue(iType, sValue, texts, sDisabled));
         const bool bFixed = sKey == QLatin1String(Protocol::Key::MacAddress) || iType == Protocol::Type::Fixed;
         pRow->setFlags(bFixed ? Qt::NoItemFlags : Qt::ItemIsEnabled);
         const QString sDevice = m_pHandler->m_mapValuesRead.value(sKey);
         if (sValue != sDevice) {
             // What a restore would change, and from what.
             pRow->setForeground(1, Qt::red);
-            const QString sTip = tr("Aktueller Wert im Gerät: %1").arg(shownValue(iType, sDevice));
+            const QString sTip =
+                tr("Aktueller Wert im Gerät: %1").arg(ParameterRules::shownValue(iType, sDevice, texts, sDisabled));
             pRow->setToolTip(0, sTip);
             pRow->setToolTip(1, sTip);
         }

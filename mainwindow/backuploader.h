@@ -42,7 +42,6 @@ private slots:
     void on_pbDeleteAll_clicked();
 
 private:
-    QString shownValue(int iType, const QString& sValue) const;
     // A restore that must not go out: the user is told why and the log says which file.
     void refuse(const QString& sFile, const QString& sText, const QString& sReason);
     void hideComment();
