@@ -14,19 +14,33 @@ DeviceSearch::DeviceSearch(DeviceLink* pLink, const Options& options, QObject* p
     connect(m_pProgressTimer, &QTimer::timeout, this, &DeviceSearch::progressStep);
 }
 
-QStringList DeviceSearch::expandRange(const QString& sRange, int iMin, int iMax)
+QString DeviceSearch::rangePrefix(const QString& sRange, RangeParts parts)
 {
     const QStringList lstParts = sRange.split(QLatin1Char('.'));
     if (lstParts.size() != 4 || lstParts.at(3) != QLatin1String("*"))
-        return {};
+        return QString();
     QString sPrefix;
     for (int i = 0; i < 3; ++i) {
         bool bOk = false;
         const int iValue = lstParts.at(i).toInt(&bOk);
-        if (!bOk || iValue < 0 || iValue > 255)
-            return {};
-        sPrefix += QString::number(iValue) + QLatin1Char('.');
+        if (bOk && (iValue < 0 || iValue > 255))
+            return QString();
+        if (bOk && parts == RangeParts::Numbers)
+            sPrefix += QString::number(iValue);
+        else if (parts == RangeParts::NumbersOrText)
+            sPrefix += lstParts.at(i);
+        else
+            return QString();
+        sPrefix += QLatin1Char('.');
     }
+    return sPrefix;
+}
+
+QStringList DeviceSearch::expandRange(const QString& sRange, int iMin, int iMax, RangeParts parts)
+{
+    const QString sPrefix = rangePrefix(sRange, parts);
+    if (sPrefix.isEmpty())
+        return {};
     QStringList lstRange;
     for (int v = qMax(iMin, 0); v < qMin(iMax, 256); ++v)
         lstRange.append(sPrefix + QString::number(v));

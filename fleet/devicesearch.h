@@ -47,8 +47,18 @@ public:
     // Addresses of the chain still to be asked, the one waiting for its second request included.
     int pendingDirect() const { return m_chain.pendingCount(); }
 
+    // What the first three parts of a range may be. The window's manual search takes any part that
+    // is no number as it stands (such an address is never sent); a part that is a number must be
+    // one of 0 to 255 either way.
+    enum class RangeParts
+    {
+        Numbers,
+        NumbersOrText
+    };
+    // "192.168.0.*" -> "192.168.0."; empty for a text that is no range.
+    static QString rangePrefix(const QString& sRange, RangeParts parts = RangeParts::Numbers);
     // "192.168.0.*" -> the addresses from iMin up to, not including, iMax; empty for another text.
-    static QStringList expandRange(const QString& sRange, int iMin, int iMax);
+    static QStringList expandRange(const QString& sRange, int iMin, int iMax, RangeParts parts = RangeParts::Numbers);
 
 signals:
     void finished();

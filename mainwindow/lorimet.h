@@ -214,7 +214,6 @@ private:
     QTimer* m_pSearchRangeTimer = nullptr;
 
     int m_iFoundDevices = 0;
-    QString m_sRangePrefix;
     bool m_bAddFoundToList = false;
     bool m_bRangeSearchRunning = false;
 

@@ -16,21 +16,6 @@ bool parsesAsAddress(const QString& sText)
     QHostAddress address;
     return address.setAddress(sText);
 }
-
-// "a.b.c.*" with a, b, c from 0 to 255 (a part that is no number reads 0).
-bool isWildcardAddress(const QString& sText)
-{
-    const QStringList lstParts = sText.split(QLatin1Char('.'));
-    if (lstParts.size() != 4 || lstParts.at(3) != QLatin1String("*"))
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        bool bOk = false;
-        const int iValue = lstParts.at(i).toInt(&bOk);
-        if (bOk && (iValue < 0 || iValue > 255))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 // The first search at start-up: the automatic search without its list and selection steps.
@@ -108,14 +93,10 @@ void Lorimet::on_pbManualSearch_clicked()
         return;
     }
 
-    if (isWildcardAddress(sText)) {
+    constexpr DeviceSearch::RangeParts kParts = DeviceSearch::RangeParts::NumbersOrText;
+    if (!DeviceSearch::rangePrefix(sText, kParts).isEmpty()) {
         statusBar()->showMessage(QStringLiteral("Suche Geräte..."));
-        const QStringList lstParts = sText.split(QLatin1Char('.'));
-        m_sRangePrefix =
-            lstParts.at(0) + QLatin1Char('.') + lstParts.at(1) + QLatin1Char('.') + lstParts.at(2) + QLatin1Char('.');
-        QStringList lstRange;
-        for (int v = m_iMinVal; v < m_iMaxVal; ++v)
-            lstRange.append(m_sRangePrefix + QString::number(v));
+        const QStringList lstRange = DeviceSearch::expandRange(sText, m_iMinVal, m_iMaxVal, kParts);
         // Devices answering the very first request of the range join the direct list too.
         m_bRangeSearchRunning = true;
         m_pSearch->askDirect(lstRange);
