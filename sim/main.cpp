@@ -8,9 +8,11 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 int aiSignalPipe[2] = {-1, -1};
@@ -56,20 +58,40 @@ int main(int argc, char* argv[])
     const QCommandLineOption recordOption(QStringLiteral("record"),
                                           QStringLiteral("Append one line per received datagram to this file."),
                                           QStringLiteral("file"));
-    const QCommandLineOption lossToOption(QStringLiteral("loss-to"),
-                                          QStringLiteral("Percentage of datagrams lost on the way to each device."),
-                                          QStringLiteral("percent"));
-    const QCommandLineOption lossFromOption(QStringLiteral("loss-from"),
-                                            QStringLiteral("Percentage of datagrams lost on the way from each device."),
-                                            QStringLiteral("percent"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"),
-                                        QStringLiteral("Seed of the loss: the same seed loses the same datagrams."),
-                                        QStringLiteral("number"));
     parser.addOption(siteOption);
     parser.addOption(recordOption);
-    parser.addOption(lossToOption);
-    parser.addOption(lossFromOption);
-    parser.addOption(seedOption);
+    // Options over the site file's own values, applied in this order once it is loaded.
+    struct SiteOption
+    {
+        QCommandLineOption option;
+        std::function<bool(SimSite& site, const QString& sValue, QString* pError)> apply;
+    };
+    const std::vector<SiteOption> vecSiteOptions{
+        {{QStringLiteral("loss-to"), QStringLiteral("Percentage of datagrams lost on the way to each device."),
+          QStringLiteral("percent")},
+         [](SimSite& site, const QString& sValue, QString* pError) {
+             return site.setLoss(QStringLiteral("lossToDevices"), sValue, pError);
+         }},
+        {{QStringLiteral("loss-from"), QStringLiteral("Percentage of datagrams lost on the way from each device."),
+          QStringLiteral("percent")},
+         [](SimSite& site, const QString& sValue, QString* pError) {
+             return site.setLoss(QStringLiteral("lossFromDevices"), sValue, pError);
+         }},
+        {{QStringLiteral("seed"), QStringLiteral("Seed of the loss: the same seed loses the same datagrams."),
+          QStringLiteral("number")},
+         [](SimSite& site, const QString& sValue, QString* pError) {
+             bool bOk = false;
+             const uint iSeed = sValue.toUInt(&bOk);
+             if (!bOk) {
+                 *pError = QStringLiteral("--seed takes a number 0 .. 4294967295");
+                 return false;
+             }
+             site.setSeed(iSeed);
+             return true;
+         }},
+    };
+    for (const SiteOption& entry : vecSiteOptions)
+        parser.addOption(entry.option);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -89,21 +111,11 @@ int main(int argc, char* argv[])
         err << "lorimet-sim: " << sError << '\n';
         return 1;
     }
-    if ((parser.isSet(lossToOption) &&
-         !site.setLoss(QStringLiteral("lossToDevices"), parser.value(lossToOption), &sError)) ||
-        (parser.isSet(lossFromOption) &&
-         !site.setLoss(QStringLiteral("lossFromDevices"), parser.value(lossFromOption), &sError))) {
-        err << "lorimet-sim: " << sError << '\n';
-        return 2;
-    }
-    if (parser.isSet(seedOption)) {
-        bool bOk = false;
-        const uint iSeed = parser.value(seedOption).toUInt(&bOk);
-        if (!bOk) {
-            err << "lorimet-sim: --seed takes a number 0 .. 4294967295\n";
+    for (const SiteOption& entry : vecSiteOptions) {
+        if (parser.isSet(entry.option) && !entry.apply(site, parser.value(entry.option), &sError)) {
+            err << "lorimet-sim: " << sError << '\n';
             return 2;
         }
-        site.setSeed(iSeed);
     }
     if ((parser.isSet(recordOption) && !site.openRecord(parser.value(recordOption), &sError)) || !site.start(&sError)) {
         err << "lorimet-sim: " << sError << '\n';
