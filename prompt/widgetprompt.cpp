@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace {
-// Texts may carry what a device sent: never read them as markup.
+// Texts may carry what a device sent: never read them as markup (the aligned form escapes them).
 QMessageBox::StandardButton showBox(QWidget* pParent, QMessageBox::Icon icon, const QString& sTitle,
                                     const QString& sText, QMessageBox::StandardButtons buttons,
                                     const QString& sDetails = QString())
