@@ -49,6 +49,10 @@ constexpr int Firmware = 11;
 constexpr int kFirmwareLength = 3;
 
 constexpr int kDescriptionLength = 24;
+// Widths of the configuration's fields: an IPv4 address, a 16-bit number (low byte first), a hardware address.
+constexpr int kIpLength = 4;
+constexpr int kNumberLength = 2;
+constexpr int kMacLength = 6;
 // Two checksum bytes and the final byte close every configuration datagram.
 constexpr int kTrailerLength = 3;
 

@@ -213,21 +213,21 @@ static QString ipText(const QByteArray& data, int iOffset)
 
 void ProtoHandlerBase::readIp(const QString& sKey, const QByteArray& data, int iOffset)
 {
-    if (!fieldInside(data, iOffset, 4))
+    if (!fieldInside(data, iOffset, kIpLength))
         return dropField(sKey);
     setField(sKey, Type::Ip, iOffset, ipText(data, iOffset));
 }
 
 void ProtoHandlerBase::readIpOptional(const QString& sKey, const QByteArray& data, int iOffset)
 {
-    if (!fieldInside(data, iOffset, 4))
+    if (!fieldInside(data, iOffset, kIpLength))
         return dropField(sKey);
     setField(sKey, Type::IpOptional, iOffset, ipText(data, iOffset));
 }
 
 void ProtoHandlerBase::readNumber(const QString& sKey, const QByteArray& data, int iOffset)
 {
-    if (!fieldInside(data, iOffset, 2))
+    if (!fieldInside(data, iOffset, kNumberLength))
         return dropField(sKey);
     const int iValue = byteAt(data, iOffset) + 256 * byteAt(data, iOffset + 1);
     setField(sKey, Type::Number, iOffset, QString::number(iValue));
@@ -235,10 +235,10 @@ void ProtoHandlerBase::readNumber(const QString& sKey, const QByteArray& data, i
 
 void ProtoHandlerBase::readMac(const QString& sKey, const QByteArray& data, int iOffset)
 {
-    if (!fieldInside(data, iOffset, 6))
+    if (!fieldInside(data, iOffset, kMacLength))
         return dropField(sKey);
     QStringList lstParts;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kMacLength; ++i)
         lstParts << QStringLiteral("%1").arg(byteAt(data, iOffset + i), 2, 16, QLatin1Char('0'));
     setField(sKey, Type::Mac, iOffset, lstParts.join(QLatin1Char(':')).toUpper());
 }
@@ -273,29 +273,29 @@ void ProtoHandlerBase::readReadOnly(const QString& sKey, const QByteArray& data,
 
 void ProtoHandlerBase::updateIp(const QString& sKey)
 {
-    const int iOffset = writableOffset(sKey, 4);
+    const int iOffset = writableOffset(sKey, kIpLength);
     if (iOffset < 0)
         return;
     const QStringList lstParts = m_mapValues.value(sKey).split(QLatin1Char('.'));
-    if (lstParts.size() < 4) {
+    if (lstParts.size() < kIpLength) {
         qCDebug(lcProtocol) << "EXCEPTION HANDLED: void ProtoHandlerBase::updateIp(QString key)";
         return;
     }
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kIpLength; ++i)
         m_baConfig[iOffset + i] = char(decimalValue(lstParts.at(i)) & 0xFF);
 }
 
 void ProtoHandlerBase::updateMac(const QString& sKey)
 {
-    const int iOffset = writableOffset(sKey, 6);
+    const int iOffset = writableOffset(sKey, kMacLength);
     if (iOffset < 0)
         return;
     const QStringList lstParts = m_mapValues.value(sKey).split(QLatin1Char(':'));
-    if (lstParts.size() < 6) {
+    if (lstParts.size() < kMacLength) {
         qCDebug(lcProtocol) << "EXCEPTION HANDLED in void ProtoHandlerBase::updateMac( QString key )";
         return;
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kMacLength; ++i) {
         bool bOk = false;
         const qint64 iValue = lstParts.at(i).toLongLong(&bOk, 16);
         m_baConfig[iOffset + i] = char((bOk ? iValue : 0) & 0xFF);
@@ -304,7 +304,7 @@ void ProtoHandlerBase::updateMac(const QString& sKey)
 
 void ProtoHandlerBase::updatePort(const QString& sKey)
 {
-    const int iOffset = writableOffset(sKey, 2);
+    const int iOffset = writableOffset(sKey, kNumberLength);
     if (iOffset < 0)
         return;
     const quint64 iValue = quint64(decimalValue(m_mapValues.value(sKey)));

@@ -90,12 +90,12 @@ int fieldWidth(int iType, int iOffset)
     switch (iType) {
     case Protocol::Type::Ip:
     case Protocol::Type::IpOptional:
-        return 4;
+        return Protocol::kIpLength;
     case Protocol::Type::Number:
     case Protocol::Type::MerlinBaud:
-        return 2;
+        return Protocol::kNumberLength;
     case Protocol::Type::Mac:
-        return 6;
+        return Protocol::kMacLength;
     case Protocol::Type::Text:
         return Protocol::kDescriptionLength;
     case Protocol::Type::Uart:
@@ -322,7 +322,8 @@ void exportImport(Device& device)
     }
 }
 
-// Transfer of the table as the window does it, with the promises of the handler's submit.
+// Transfer of the table as the window and its session do it (on_pbSubmitChanges_clicked,
+// DeviceSession::submit), with the promises of the handler's submit.
 // mapChanged: keys whose value the user or a file changed, with the raw value chosen.
 void transfer(Device& device, const QMap<QString, QString>& mapChanged)
 {
@@ -428,7 +429,8 @@ void editAndTransfer(Device& device, const QByteArray& baEdit)
     transfer(device, mapChanged);
 }
 
-// The window's reaction to a configuration the handler announced (on_newConfig).
+// The reaction to a configuration the handler announced: the session's (DeviceSession::onNewConfig),
+// then the window's (on_newConfig).
 void showConfig(Device& device, bool bChecksumOk)
 {
     device.bChecksumOk = bChecksumOk;
@@ -442,8 +444,8 @@ void showConfig(Device& device, bool bChecksumOk)
     device.pHandler->requestConfig(nullptr, device.sIp);
 }
 
-// After a refusal or a time-out the device keeps what it had, and the handler goes back to it:
-// its bytes and its values must again be one configuration.
+// After a refusal or a time-out the device keeps what it had, and the session returns the handler
+// to it: its bytes and its values must again be one configuration.
 void restore(Device& device)
 {
     ProtoHandlerBase* pHandler = device.pHandler;
@@ -463,7 +465,8 @@ void timeOut(Device& device)
         restore(device);
 }
 
-// The window's acceptance of a replying device (on_newData, on_newDevice).
+// The link's acceptance of a replying device (DeviceLink::identify), and the session's hold on
+// its handler's signals (DeviceSession::attachHandler).
 void identify(Device& device, const QByteArray& data)
 {
     Protocol::IdentificationReply reply;
@@ -486,7 +489,7 @@ void identify(Device& device, const QByteArray& data)
     QObject::connect(device.pHandler, &ProtoHandlerBase::newConfig,
                      [&device](const QString&, bool bChecksumOk) { showConfig(device, bChecksumOk); });
     QObject::connect(device.pHandler, &ProtoHandlerBase::writeConfigState, [&device](bool bOk) {
-        // An answer nobody waits for changes nothing.
+        // An answer nobody waits for changes nothing (DeviceSession::onWriteState).
         if (device.state != Device::State::Transferring)
             return;
         if (bOk)
@@ -496,7 +499,7 @@ void identify(Device& device, const QByteArray& data)
     });
 }
 
-// One received datagram as the window dispatches it (on_newDatagram).
+// One received datagram as the link reads, logs and dispatches it (DeviceLink::readPending).
 void receive(Device& device, const QByteArray& data)
 {
     Protocol::datagramText(data);
