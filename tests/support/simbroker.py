@@ -11,6 +11,9 @@ loopback port (LORIMET_SIM_BROKER). One connection, one request line:
                         on the connection is the simulator's standard input and output, and
                         closing it stops the simulator
     run ARG...          a command on the device side; answers "exit N"
+    datagram SRC DST PORT HEX
+                        one UDP datagram from SRC (any port) to DST:PORT, sent here on the
+                        application host; answers "sent N", N bytes sent, or "error TEXT"
     clock               answers "clock MS", CLOCK_MONOTONIC in milliseconds, the simulator's clock
     site                answers "site NAME" when the broker runs on the site's application host
     echoes              answers "echoes N", the echo requests sent from the application host
@@ -48,6 +51,15 @@ def echoes_sent():
                 continue
             return int(fields[names.index("OutEchos")])
     return -1
+
+
+def send_datagram(source, destination, port, data):
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+            sock.bind((source, 0))
+            return b"sent %d\n" % sock.sendto(data, (destination, port))
+    except OSError as error:
+        return b"error %s\n" % str(error).encode()
 
 
 def pump(source, sink, on_end):
@@ -103,6 +115,8 @@ def serve(conn, simulator):
         elif words[0] == "run" and len(words) > 1:
             rc = subprocess.call(device_side(words[1:]), stdout=subprocess.DEVNULL)
             conn.sendall(b"exit %d\n" % rc)
+        elif words[0] == "datagram" and len(words) == 5:
+            conn.sendall(send_datagram(words[1], words[2], int(words[3]), bytes.fromhex(words[4])))
         elif words[0] == "site":
             conn.sendall(b"site %s\n" % os.environ["LORIMET_SITE"].encode() if in_site() else b"none\n")
         elif words[0] == "echoes":
