@@ -14,6 +14,8 @@ loopback port (LORIMET_SIM_BROKER). One connection, one request line:
     datagram SRC DST PORT HEX
                         one UDP datagram from SRC (any port) to DST:PORT, sent here on the
                         application host; answers "sent N", N bytes sent, or "error TEXT"
+    tool PROGRAM ARG... one of TOOLS here on the application host, file arguments as Unix paths;
+                        answers "exit N", then the program's standard output
     clock               answers "clock MS", CLOCK_MONOTONIC in milliseconds, the simulator's clock
     site                answers "site NAME" when the broker runs on the site's application host
     echoes              answers "echoes N", the echo requests sent from the application host
@@ -27,6 +29,10 @@ import subprocess
 import sys
 import threading
 import time
+
+
+# What a Windows test may have the Linux side run for it: readers of the files Lorimet wrote.
+TOOLS = {"pdfinfo", "pdftoppm"}
 
 
 def device_side(args):
@@ -51,6 +57,17 @@ def echoes_sent():
                 continue
             return int(fields[names.index("OutEchos")])
     return -1
+
+
+def run_tool(program, args):
+    if program not in TOOLS:
+        return b"exit 127\n"
+    try:
+        done = subprocess.run([program] + args, stdout=subprocess.PIPE, timeout=60)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        sys.stderr.write("simbroker: %s: %s\n" % (program, error))
+        return b"exit 127\n"
+    return b"exit %d\n" % done.returncode + done.stdout
 
 
 def send_datagram(source, destination, port, data):
@@ -115,6 +132,8 @@ def serve(conn, simulator):
         elif words[0] == "run" and len(words) > 1:
             rc = subprocess.call(device_side(words[1:]), stdout=subprocess.DEVNULL)
             conn.sendall(b"exit %d\n" % rc)
+        elif words[0] == "tool" and len(words) > 1:
+            conn.sendall(run_tool(words[1], words[2:]))
         elif words[0] == "datagram" and len(words) == 5:
             conn.sendall(send_datagram(words[1], words[2], int(words[3]), bytes.fromhex(words[4])))
         elif words[0] == "site":
