@@ -9,7 +9,7 @@ LORIMET_MINGW_TOOLS=${LORIMET_QT_CACHE:-/var/cache/lorimet}/mingw-posix
 
 lorimet_windows_packages() {
     local wanted=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                  mingw-w64-tools wine64 wine dpkg-dev patch make perl python3 xz-utils util-linux)
+                  mingw-w64-tools wine64 wine fonts-dejavu-core dpkg-dev patch make perl python3 xz-utils util-linux)
     local missing=() pkg
     for pkg in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

@@ -3,6 +3,7 @@
 // reference (what a read shows, the file an export writes), the window runs first and is gone
 // before the program starts: both bind port 9000.
 #include "backupfile.h"
+#include "cliprocess.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
 #include "testfiles.h"
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -60,12 +60,7 @@ const QByteArray kPairSite = R"({"defaults": {"mask": "255.255.255.0", "gateway"
      "mac": "00:1A:2B:00:00:21"},
     {"type": "BRV", "ip": "192.168.0.23", "hw": "1", "sw": "020100MD", "description": "Brevik", "readOnly": true}]})";
 
-struct CliRun
-{
-    int iCode = -1; // -1: crashed or did not end in time
-    QString sOut;
-    QString sErr;
-};
+using CliRun = CliProcess::Result;
 
 bool isWrite(const QByteArray& baData)
 {
@@ -222,20 +217,7 @@ void TstFleetCli::cleanup()
 
 CliRun TstFleetCli::cli(const QStringList& lstArgs, int iTimeoutMs)
 {
-    QProcess process;
-    process.setWorkingDirectory(m_pDir->path());
-    process.start(TestFiles::programPath(QStringLiteral("lorimet-cli")), lstArgs);
-    // Standard input is a pipe, no terminal: a change without --yes has nobody to ask.
-    process.closeWriteChannel();
-    CliRun run;
-    if (!process.waitForFinished(iTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(2000);
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        run.iCode = process.exitCode();
-    }
-    run.sOut = QString::fromUtf8(process.readAllStandardOutput());
-    run.sErr = QString::fromUtf8(process.readAllStandardError());
+    const CliRun run = CliProcess::run(m_pDir->path(), lstArgs, iTimeoutMs);
     if (run.iCode < 0)
         qWarning("lorimet-cli %s did not end well:\n%s", qPrintable(lstArgs.join(' ')), qPrintable(run.sErr));
     m_lstRuns << QStringLiteral("lorimet-cli %1 -> %2\n%3%4")

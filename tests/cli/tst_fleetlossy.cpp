@@ -1,14 +1,13 @@
 // lorimet-cli on a network that loses datagrams and against devices whose writes go astray,
 // judged by the simulator's record: which writes were sent, which were stored, and what the
 // program said about each.
+#include "cliprocess.h"
 #include "testfiles.h"
 #include "testnetwork.h"
 #include "testsite.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,13 +19,7 @@ const QByteArray kSettings = "[SEARCH]\nLIMITED_BROADCASTS=false\n"
 
 const QString kDoneAckLost = QStringLiteral("done (acknowledgement lost)");
 
-struct CliRun
-{
-    int iCode = -1; // -1: crashed or did not end in time
-    QString sOut;
-    QString sErr;
-    qint64 iMs = 0;
-};
+using CliRun = CliProcess::Result;
 
 bool isWrite(const QByteArray& baData)
 {
@@ -113,23 +106,7 @@ void TstFleetLossy::init()
 
 CliRun TstFleetLossy::cli(const QStringList& lstArgs, int iTimeoutMs)
 {
-    QProcess process;
-    process.setWorkingDirectory(m_pDir->path());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(TestFiles::programPath(QStringLiteral("lorimet-cli")), lstArgs);
-    process.closeWriteChannel();
-    CliRun run;
-    if (!process.waitForFinished(iTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(2000);
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        run.iCode = process.exitCode();
-    }
-    run.iMs = timer.elapsed();
-    run.sOut = QString::fromUtf8(process.readAllStandardOutput());
-    run.sErr = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return CliProcess::run(m_pDir->path(), lstArgs, iTimeoutMs);
 }
 
 void TstFleetLossy::writeGoesAstray_data()

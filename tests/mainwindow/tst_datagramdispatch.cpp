@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
-#include <QUdpSocket>
 
 #include <memory>
 
@@ -66,9 +65,7 @@ void TstDatagramDispatch::cleanup()
 
 void TstDatagramDispatch::sendFrom(const QString& sSource, const QByteArray& baData)
 {
-    QUdpSocket socket;
-    QVERIFY(socket.bind(QHostAddress(sSource), 0));
-    QCOMPARE(socket.writeDatagram(baData, QHostAddress(QStringLiteral("192.168.0.10")), 9000), qint64(baData.size()));
+    QVERIFY2(TestNetwork::sendDatagram(sSource, QStringLiteral("192.168.0.10"), 9000, baData), qPrintable(sSource));
 }
 
 QString TstDatagramDispatch::logText() const

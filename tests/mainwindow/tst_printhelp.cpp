@@ -1,5 +1,6 @@
 // Printing the window onto a real PDF page, read back as an image, and the help windows with
 // every link and picture of the manual and settings pages.
+#include "hosttool.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
 #include "windowtest.h"
@@ -13,10 +14,8 @@
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -85,15 +84,9 @@ double cellDifference(const QImage& a, const QImage& b)
 
 QString run(const QString& sProgram, const QStringList& lstArgs)
 {
-    const QString sPath = QStandardPaths::findExecutable(sProgram);
-    if (sPath.isEmpty())
-        return QStringLiteral("ERROR: %1 not found (poppler-utils)").arg(sProgram);
-    QProcess process;
-    process.start(sPath, lstArgs);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("ERROR: %1 failed: %2")
-            .arg(sProgram, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    QString sOut;
+    QString sError;
+    return HostTool::run(sProgram, lstArgs, &sOut, &sError) ? sOut : QStringLiteral("ERROR: ") + sError;
 }
 
 QString resourcePath(const QUrl& url)
@@ -217,15 +210,16 @@ void TstPrintHelp::printedPage()
     QCOMPARE(promptKinds(), QStringList{QStringLiteral("print")});
     QVERIFY(QFile::exists(sPdf));
 
-    const QString sInfo = run(QStringLiteral("pdfinfo"), {sPdf});
+    const QString sInfo = run(QStringLiteral("pdfinfo"), {HostTool::fileArgument(sPdf)});
     QVERIFY2(!sInfo.startsWith(QLatin1String("ERROR")), qPrintable(sInfo));
     QVERIFY2(sInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(sInfo));
     QVERIFY2(sInfo.contains(QLatin1String("(A4)")), qPrintable(sInfo));
 
     const QString sPng = filePath(QStringLiteral("page"));
     const QString sRaster =
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), sPdf, sPng});
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+             HostTool::fileArgument(sPdf), HostTool::fileArgument(sPng)});
     QVERIFY2(!sRaster.startsWith(QLatin1String("ERROR")), qPrintable(sRaster));
     const QImage page = QImage(sPng + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     // 841.89 pt rasterise to 3508 or 3509 rows, as the rasteriser rounds.

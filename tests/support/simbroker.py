@@ -11,6 +11,11 @@ loopback port (LORIMET_SIM_BROKER). One connection, one request line:
                         on the connection is the simulator's standard input and output, and
                         closing it stops the simulator
     run ARG...          a command on the device side; answers "exit N"
+    datagram SRC DST PORT HEX
+                        one UDP datagram from SRC (any port) to DST:PORT, sent here on the
+                        application host; answers "sent N", N bytes sent, or "error TEXT"
+    tool PROGRAM ARG... one of TOOLS here on the application host, file arguments as Unix paths;
+                        answers "exit N", then the program's standard output
     clock               answers "clock MS", CLOCK_MONOTONIC in milliseconds, the simulator's clock
     site                answers "site NAME" when the broker runs on the site's application host
     echoes              answers "echoes N", the echo requests sent from the application host
@@ -24,6 +29,10 @@ import subprocess
 import sys
 import threading
 import time
+
+
+# What a Windows test may have the Linux side run for it: readers of the files Lorimet wrote.
+TOOLS = {"pdfinfo", "pdftoppm"}
 
 
 def device_side(args):
@@ -48,6 +57,26 @@ def echoes_sent():
                 continue
             return int(fields[names.index("OutEchos")])
     return -1
+
+
+def run_tool(program, args):
+    if program not in TOOLS:
+        return b"exit 127\n"
+    try:
+        done = subprocess.run([program] + args, stdout=subprocess.PIPE, timeout=60)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        sys.stderr.write("simbroker: %s: %s\n" % (program, error))
+        return b"exit 127\n"
+    return b"exit %d\n" % done.returncode + done.stdout
+
+
+def send_datagram(source, destination, port, data):
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+            sock.bind((source, 0))
+            return b"sent %d\n" % sock.sendto(data, (destination, port))
+    except OSError as error:
+        return b"error %s\n" % str(error).encode()
 
 
 def pump(source, sink, on_end):
@@ -103,6 +132,10 @@ def serve(conn, simulator):
         elif words[0] == "run" and len(words) > 1:
             rc = subprocess.call(device_side(words[1:]), stdout=subprocess.DEVNULL)
             conn.sendall(b"exit %d\n" % rc)
+        elif words[0] == "tool" and len(words) > 1:
+            conn.sendall(run_tool(words[1], words[2:]))
+        elif words[0] == "datagram" and len(words) == 5:
+            conn.sendall(send_datagram(words[1], words[2], int(words[3]), bytes.fromhex(words[4])))
         elif words[0] == "site":
             conn.sendall(b"site %s\n" % os.environ["LORIMET_SITE"].encode() if in_site() else b"none\n")
         elif words[0] == "echoes":

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ public:
     static bool runOnDeviceSide(const QStringList& lstArguments);
     // The device side keeps its addresses (and answers ARP) but answers no echo request.
     static bool setDeviceSideSilent(bool bSilent);
+    // One datagram from a socket bound to sSource (a loopback address standing for a foreign
+    // device) to sDestination:iPort on the application host; true when it was sent whole.
+    static bool sendDatagram(const QString& sSource, const QString& sDestination, quint16 iPort,
+                             const QByteArray& baData);
     // Echo requests sent from this namespace so far, by command or socket alike; -1 when unknown.
     static qint64 echoRequestsSent();
     // Echo requests received in the network namespace of process iPid (Linux only); -1 when unknown.

@@ -1,7 +1,9 @@
 #include "testnetwork.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QUdpSocket>
 
 #include <sys/stat.h>
 
@@ -32,6 +34,14 @@ bool TestNetwork::runOnDeviceSide(const QStringList& lstArguments)
     process.start(QStringLiteral("ip"),
                   QStringList{QStringLiteral("netns"), QStringLiteral("exec"), deviceNamespace()} + lstArguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool TestNetwork::sendDatagram(const QString& sSource, const QString& sDestination, quint16 iPort,
+                               const QByteArray& baData)
+{
+    QUdpSocket socket;
+    return socket.bind(QHostAddress(sSource), 0) &&
+           socket.writeDatagram(baData, QHostAddress(sDestination), iPort) == baData.size();
 }
 
 namespace {
