@@ -112,6 +112,8 @@ private:
     void showReceived(const QByteArray& data, const QString& sIp, DeviceLink::Reception reception);
     void showSent(const QByteArray& data, const QString& sIp);
     void onSliceEnded(bool bMorePending);
+    // Rows of the devices accepted since the last batch join the list now.
+    void listPendingRows();
     void appendToPane(const QString& sLine);
     void clearPane();
 
@@ -203,7 +205,9 @@ private:
     std::unique_ptr<QObject> m_pListWatch; // goes with the members, before the tree's teardown
     QStringList m_lstPaneLines;            // pane lines of the receive slice running
     bool m_bReceiving = false;
-    qint64 m_iListPaintedMs = 0; // when the list was last let paint during a burst (monotonic)
+    bool m_bBurst = false;               // the last slice left datagrams pending
+    qint64 m_iListedMs = 0;              // when the last batch of rows was listed (monotonic)
+    QTimer* m_pListBatchTimer = nullptr; // lists the rows that wait for their batch
 
     DeviceLink* m_pLink = nullptr;
     DeviceSearch* m_pSearch = nullptr;

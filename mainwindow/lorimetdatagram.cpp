@@ -10,14 +10,14 @@
 #include "settingskeys.h"
 
 #include <QDeadlineTimer>
-#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
-// While a burst lasts, the list and the count are painted this often, not after every slice,
-// which would cost more than the slices themselves; the end of the burst is painted at once.
-constexpr qint64 kListPaintMs = 40;
+// New rows join the list at most this often while replies keep coming: each batch costs one
+// layout of the whole tree and one paint, however many rows it brings.
+constexpr qint64 kListBatchMs = 40;
 } // namespace
 
 // Before the link dispatches the datagram: what a handler then writes to the pane follows it.
@@ -47,17 +47,26 @@ void Lorimet::onSliceEnded(bool bMorePending)
 {
     m_bReceiving = false;
     flushPane();
-    rebuildDeviceTree();
-
-    const qint64 iNowMs = QDeadlineTimer::current().deadline();
-    const bool bPaint = !bMorePending || iNowMs - m_iListPaintedMs >= kListPaintMs;
-    if (bPaint)
-        m_iListPaintedMs = iNowMs;
-    QWidget* const apPainted[] = {ui->twDevices, statusBar()};
-    for (QWidget* pWidget : apPainted) {
-        if (pWidget->updatesEnabled() != bPaint)
-            pWidget->setUpdatesEnabled(bPaint);
+    const bool bBurstEnds = m_bBurst && !bMorePending;
+    m_bBurst = bMorePending;
+    if (m_lstUnlistedIps.isEmpty())
+        return;
+    // The end of a burst is listed at once; within one, or while replies trickle in, the rows
+    // wait for the next batch.
+    const qint64 iSinceMs = QDeadlineTimer::current().deadline() - m_iListedMs;
+    if (bBurstEnds || (!bMorePending && iSinceMs >= kListBatchMs)) {
+        listPendingRows();
+        return;
     }
+    if (!m_pListBatchTimer->isActive())
+        m_pListBatchTimer->start(int(qBound<qint64>(0, kListBatchMs - iSinceMs, kListBatchMs)));
+}
+
+void Lorimet::listPendingRows()
+{
+    m_pListBatchTimer->stop();
+    m_iListedMs = QDeadlineTimer::current().deadline();
+    rebuildDeviceTree();
 }
 
 void Lorimet::on_pbClear_clicked()
