@@ -62,6 +62,9 @@ void Lorimet::construct()
     m_pListBatchTimer = new QTimer(this);
     m_pListBatchTimer->setSingleShot(true);
     connect(m_pListBatchTimer, &QTimer::timeout, this, &Lorimet::listPendingRows);
+    m_pListPaintTimer = new QTimer(this);
+    m_pListPaintTimer->setSingleShot(true);
+    connect(m_pListPaintTimer, &QTimer::timeout, this, &Lorimet::paintListAgain);
 
     m_pSettings = std::make_unique<AppSettings>(m_sSettingsPath);
     readSettings();

@@ -14,10 +14,16 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
-// New rows join the list at most this often while replies keep coming: each batch costs one
-// layout of the whole tree and one paint, however many rows it brings.
-constexpr qint64 kListBatchMs = 40;
+// Replies that keep coming less than this apart join one batch.
+constexpr int kListQuietMs = 2;
+
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
 } // namespace
 
 // Before the link dispatches the datagram: what a handler then writes to the pane follows it.
@@ -51,22 +57,50 @@ void Lorimet::onSliceEnded(bool bMorePending)
     m_bBurst = bMorePending;
     if (m_lstUnlistedIps.isEmpty())
         return;
-    // The end of a burst is listed at once; within one, or while replies trickle in, the rows
-    // wait for the next batch.
-    const qint64 iSinceMs = QDeadlineTimer::current().deadline() - m_iListedMs;
-    if (bBurstEnds || (!bMorePending && iSinceMs >= kListBatchMs)) {
+    const qint64 iNowMs = nowMs();
+    if (!m_pListBatchTimer->isActive())
+        m_iBatchStartMs = iNowMs;
+    const qint64 iLeftMs = kListBatchMs - (iNowMs - m_iBatchStartMs);
+    if (bBurstEnds || iLeftMs <= 0) {
         listPendingRows();
         return;
     }
-    if (!m_pListBatchTimer->isActive())
-        m_pListBatchTimer->start(int(qBound<qint64>(0, kListBatchMs - iSinceMs, kListBatchMs)));
+    m_pListBatchTimer->start(int(bMorePending ? iLeftMs : qMin<qint64>(kListQuietMs, iLeftMs)));
 }
 
 void Lorimet::listPendingRows()
 {
     m_pListBatchTimer->stop();
-    m_iListedMs = QDeadlineTimer::current().deadline();
+    const qint64 iSincePaintMs = nowMs() - m_iListPaintedMs;
+    if (iSincePaintMs < kListBatchMs || m_pListPaintTimer->isActive())
+        holdListPaint({ui->twDevices, statusBar()}, kListBatchMs - iSincePaintMs);
+    else
+        m_iListPaintedMs = nowMs();
     rebuildDeviceTree();
+}
+
+// The widgets paint again once iMs are over, together with whatever else waits by then.
+void Lorimet::holdListPaint(std::initializer_list<QWidget*> lstWidgets, qint64 iMs)
+{
+    for (QWidget* pWidget : lstWidgets) {
+        if (!pWidget->updatesEnabled())
+            continue;
+        pWidget->setUpdatesEnabled(false);
+        m_lstPaintHeld.append(pWidget);
+    }
+    if (!m_pListPaintTimer->isActive())
+        m_pListPaintTimer->start(int(qBound<qint64>(0, iMs, kListBatchMs)));
+}
+
+void Lorimet::paintListAgain()
+{
+    m_pListPaintTimer->stop();
+    m_iListPaintedMs = nowMs();
+    const QList<QPointer<QWidget>> lstHeld = std::exchange(m_lstPaintHeld, {});
+    for (QWidget* pWidget : lstHeld) {
+        if (pWidget)
+            pWidget->setUpdatesEnabled(true);
+    }
 }
 
 void Lorimet::on_pbClear_clicked()
