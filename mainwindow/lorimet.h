@@ -120,6 +120,7 @@ private:
     // often: each batch costs one layout of the whole tree, each paint every visible row.
     static constexpr qint64 kListBatchMs = 40;
     void holdListPaint(std::initializer_list<QWidget*> lstWidgets, qint64 iMs);
+    void throttleListPaint();
     void paintListAgain();
     void appendToPane(const QString& sLine);
     void clearPane();

@@ -71,12 +71,18 @@ void Lorimet::onSliceEnded(bool bMorePending)
 void Lorimet::listPendingRows()
 {
     m_pListBatchTimer->stop();
+    throttleListPaint();
+    rebuildDeviceTree();
+}
+
+// The list and the count paint now when they last did long enough ago, else with the next paint.
+void Lorimet::throttleListPaint()
+{
     const qint64 iSincePaintMs = nowMs() - m_iListPaintedMs;
     if (iSincePaintMs < kListBatchMs || m_pListPaintTimer->isActive())
         holdListPaint({ui->twDevices, statusBar()}, kListBatchMs - iSincePaintMs);
     else
         m_iListPaintedMs = nowMs();
-    rebuildDeviceTree();
 }
 
 // The widgets paint again once iMs are over, together with whatever else waits by then.
