@@ -51,9 +51,6 @@ void Lorimet::sendSearchRequests()
 void Lorimet::on_pbSearch_clicked()
 {
     GlobalData::log(QStringLiteral(">>INFO: Automatic search clicked."));
-    // The emptied list, the progress bar and the first replies make one paint: painted at once,
-    // the window would keep the burst of replies waiting.
-    holdListPaint({this}, kListBatchMs);
     ui->pbSearchStatus->setValue(0);
     ui->pbSearchStatus->show();
     ui->pbSearchStatus->setRange(0, 100);

@@ -386,19 +386,12 @@ void TstDeviceListBench::replies()
     TestSite site;
     QVERIFY2(site.start(siteJson(m_iDevices, m_iSpreadMs), 120000), qPrintable(site.errorString()));
 
-    // Rounds take turns, so that the pair of a round meets the same load of the machine.
     QList<Figures> lstBare;
     QList<Figures> lstWindow;
-    for (int i = 0; i < m_iRounds; ++i) {
-        lstBare << Figures();
-        runBareReader(&lstBare.last());
-        if (QTest::currentTestFailed())
-            return;
-        lstWindow << Figures();
-        runWindow(&lstWindow.last());
-        if (QTest::currentTestFailed())
-            return;
-    }
+    if (!takeTurns(
+            m_iRounds, &lstBare, &lstWindow, [this](Figures* pFigures) { runBareReader(pFigures); },
+            [this](Figures* pFigures) { runWindow(pFigures); }))
+        return;
 
     const Figures bare = median(lstBare);
     const Figures window = median(lstWindow);
@@ -713,16 +706,10 @@ void TstShownBench::shown()
 {
     QList<Phases> lstBare;
     QList<Phases> lstWindow;
-    for (int i = 0; i < m_iRounds; ++i) {
-        lstBare << Phases();
-        bareRound(&lstBare.last());
-        if (QTest::currentTestFailed())
-            return;
-        lstWindow << Phases();
-        windowRound(&lstWindow.last());
-        if (QTest::currentTestFailed())
-            return;
-    }
+    if (!takeTurns(
+            m_iRounds, &lstBare, &lstWindow, [this](Phases* pPhases) { bareRound(pPhases); },
+            [this](Phases* pPhases) { windowRound(pPhases); }))
+        return;
     const auto median = [](const QList<Phases>& lst, qint64 Phases::*pField) {
         QList<qint64> lstValues;
         for (const Phases& phases : lst)
