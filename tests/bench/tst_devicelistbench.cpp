@@ -731,10 +731,12 @@ void TstShownBench::shown()
                                            qPrintable(m_sPathLine), m_iSpreadMs > 0 ? "spread" : "at once", m_iRounds);
     qInfo().noquote() << "  all listed: ratio to the bare reader" << ratio(&Phases::iAllNs);
     qInfo().noquote() << "  CPU of both passes: ratio" << ratio(&Phases::iCpuNs);
+    // Below one tick the bare reader's figure reads 0: then only the two medians mean anything.
+    const qint64 iBareStatNs = median(lstBare, &Phases::iStatCpuNs);
     qInfo().noquote() << "  the same as /proc/PID/stat shows it from outside (ticks of" << 1000 / sysconf(_SC_CLK_TCK)
-                      << "ms): ratio" << ratio(&Phases::iStatCpuNs)
+                      << "ms):" << (iBareStatNs > 0 ? QStringLiteral("ratio ") + ratio(&Phases::iStatCpuNs) : QString())
                       << QString::asprintf("(%.0f ms vs %.0f ms)", ms(median(lstWindow, &Phases::iStatCpuNs)),
-                                           ms(median(lstBare, &Phases::iStatCpuNs)));
+                                           ms(iBareStatNs));
     qInfo().noquote() << "  longest block, first pass:" << blocks(&Phases::iFirstNs);
     qInfo().noquote() << "  longest block, second pass:" << blocks(&Phases::iSecondNs);
     qInfo().noquote() << "  end of search:" << blocks(&Phases::iEndOfSearchNs) << "(bare: its first pass)";
