@@ -53,13 +53,25 @@ void FileLogger::closeLog()
     m_pFile.reset();
 }
 
+// The local time is worked out once a second: without TZ set, every conversion reads the zone
+// file anew, which a log line per datagram would pay thousands of times a second.
+QString FileLogger::timeStamp()
+{
+    const qint64 iSecond = QDateTime::currentSecsSinceEpoch();
+    if (iSecond != m_iStampSecond) {
+        m_iStampSecond = iSecond;
+        m_sStamp = QDateTime::fromSecsSinceEpoch(iSecond).toString(QStringLiteral("[dd.MM.yy hh:mm:ss] | "));
+    }
+    return m_sStamp;
+}
+
 void FileLogger::addToLog(const QString& sMessage)
 {
     if (!m_pFile)
         return;
     QString sLine;
     if (m_bTimeStamps)
-        sLine = QDateTime::currentDateTime().toString(QStringLiteral("[dd.MM.yy hh:mm:ss] | "));
+        sLine = timeStamp();
     sLine += sMessage;
     sLine += QLatin1String("\r\n");
     // A full disk or a vanished file must never disturb the caller.

@@ -33,11 +33,15 @@ public slots:
     void addToLog(const QString& sMessage);
 
 private:
+    QString timeStamp();
+
     QString m_sLogDirectory;
     QString m_sFileName;
     bool m_bTimeStamps = true;
     bool m_bReplaceExisting = true;
     std::unique_ptr<QFile> m_pFile;
+    qint64 m_iStampSecond = -1; // the second m_sStamp shows
+    QString m_sStamp;
     const QStringList m_lstStartBanner;
     const QStringList m_lstShutdownBanner;
 };

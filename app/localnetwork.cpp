@@ -50,32 +50,25 @@ QList<InterfaceEntry> ipv4Entries()
 }
 } // namespace
 
-QStringList LocalNetwork::ownAddresses()
+LocalNetwork::Interfaces LocalNetwork::interfaces()
 {
+    const QList<InterfaceEntry> lstEntries = ipv4Entries();
+    Interfaces result;
     // The interfaces' own addresses first: the host name alone often resolves to loopback only
     // (127.0.1.1 on Debian), which would leave every datagram of our own unrecognised.
     QList<QHostAddress> lstAddresses;
-    for (const InterfaceEntry& entry : ipv4Entries())
+    for (const InterfaceEntry& entry : lstEntries) {
         lstAddresses.append(entry.ip);
+        if (entry.bUp && !entry.bLoopback && entry.bHardwareAddress)
+            result.lstBroadcasts.append(entry.broadcast.toString());
+    }
     lstAddresses += QHostInfo::fromName(QHostInfo::localHostName()).addresses();
-    QStringList lstOwn;
     for (const QHostAddress& address : qAsConst(lstAddresses)) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-            lstOwn.append(address.toString());
+            result.lstOwn.append(address.toString());
     }
-    lstOwn.removeDuplicates();
-    return lstOwn;
-}
-
-QStringList LocalNetwork::broadcastAddresses()
-{
-    QStringList lstBroadcasts;
-    for (const InterfaceEntry& entry : ipv4Entries()) {
-        if (!entry.bUp || entry.bLoopback || !entry.bHardwareAddress)
-            continue;
-        lstBroadcasts.append(entry.broadcast.toString());
-    }
-    return lstBroadcasts;
+    result.lstOwn.removeDuplicates();
+    return result;
 }
 
 bool LocalNetwork::inOwnSubnet(const QHostAddress& address)

@@ -28,8 +28,6 @@ DeviceLink::DeviceLink(QObject* pParent) : QObject(pParent)
 {
     m_pFactory = new ProtoHandlerFabr(this);
     DeviceTypeRegistry::fillDeviceTypes(m_mapDeviceTypes);
-    const QStringList lstOwn = LocalNetwork::ownAddresses();
-    m_setOwnAddresses = QSet<QString>(lstOwn.cbegin(), lstOwn.cend());
 }
 
 DeviceLink::~DeviceLink() = default;
@@ -71,8 +69,18 @@ void DeviceLink::broadcast(const QByteArray& data, bool bLimited)
         send(data, QLatin1String(Protocol::kBroadcastAddress));
         return;
     }
-    for (const QString& sBroadcast : LocalNetwork::broadcastAddresses())
+    if (!m_bInterfacesListed)
+        refreshInterfaces();
+    for (const QString& sBroadcast : qAsConst(m_lstBroadcasts))
         send(data, sBroadcast);
+}
+
+void DeviceLink::refreshInterfaces()
+{
+    const LocalNetwork::Interfaces interfaces = LocalNetwork::interfaces();
+    m_setOwnAddresses = QSet<QString>(interfaces.lstOwn.cbegin(), interfaces.lstOwn.cend());
+    m_lstBroadcasts = interfaces.lstBroadcasts;
+    m_bInterfacesListed = true;
 }
 
 void DeviceLink::moveDevice(const QString& sOld, const QString& sNew)
@@ -126,6 +134,8 @@ void DeviceLink::readPending()
     slice.start();
     const bool bLog = GlobalData::instance()->logger()->isOpen();
     m_iNewInSlice = 0;
+    if (!m_bInterfacesListed)
+        refreshInterfaces();
     try {
         // At least one datagram per readyRead, however late this slice started: a readyRead that
         // reads nothing is the last one the socket sends.

@@ -42,6 +42,9 @@ public:
     void send(const QByteArray& data, const QString& sIp);
     // To every local IPv4 network's broadcast address, or only to 255.255.255.255.
     void broadcast(const QByteArray& data, bool bLimited);
+    // Lists the host's interfaces anew (a search does so at its start): the networks broadcast
+    // to and the addresses whose datagrams are our own. Until then the first need lists them.
+    void refreshInterfaces();
 
     ProtoHandlerBase* handler(const QString& sIp) const { return m_hashHandlers.value(sIp); }
     // Accepted devices in the order they were first heard.
@@ -74,6 +77,8 @@ private:
     QHash<QString, ProtoHandlerBase*> m_hashHandlers;
     QStringList m_lstAddresses;
     QSet<QString> m_setOwnAddresses;
+    QStringList m_lstBroadcasts;
+    bool m_bInterfacesListed = false;
     int m_iNewDevicesPerSlice = 0;
     int m_iNewInSlice = 0;
 };

@@ -55,6 +55,7 @@ void DeviceSearch::start()
     m_iFoundBefore = m_pLink->addresses().size();
     m_bPassesDone = false;
     m_bFinished = false;
+    m_pLink->refreshInterfaces();
     if (m_options.bBroadcast) {
         GlobalData::log(QStringLiteral(">>INFO: searching devices via broadcast %1:%2...")
                             .arg(QLatin1String(Protocol::kBroadcastAddress), QString::number(Protocol::kPort)));

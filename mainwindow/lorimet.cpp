@@ -59,6 +59,12 @@ void Lorimet::construct()
 
     m_pSearchRangeTimer = new QTimer(this);
     connect(m_pSearchRangeTimer, &QTimer::timeout, this, &Lorimet::on_SearchRangeTimer);
+    m_pListBatchTimer = new QTimer(this);
+    m_pListBatchTimer->setSingleShot(true);
+    connect(m_pListBatchTimer, &QTimer::timeout, this, &Lorimet::listPendingRows);
+    m_pListPaintTimer = new QTimer(this);
+    m_pListPaintTimer->setSingleShot(true);
+    connect(m_pListPaintTimer, &QTimer::timeout, this, &Lorimet::paintListAgain);
 
     m_pSettings = std::make_unique<AppSettings>(m_sSettingsPath);
     readSettings();

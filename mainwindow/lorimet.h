@@ -2,9 +2,11 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 
 #include "configworkflow.h"
@@ -112,6 +114,14 @@ private:
     void showReceived(const QByteArray& data, const QString& sIp, DeviceLink::Reception reception);
     void showSent(const QByteArray& data, const QString& sIp);
     void onSliceEnded(bool bMorePending);
+    // Rows of the devices accepted since the last batch join the list now.
+    void listPendingRows();
+    // Rows wait for their batch at most this long, and the list and the count paint at most this
+    // often: each batch costs one layout of the whole tree, each paint every visible row.
+    static constexpr qint64 kListBatchMs = 40;
+    void holdListPaint(std::initializer_list<QWidget*> lstWidgets, qint64 iMs);
+    void throttleListPaint();
+    void paintListAgain();
     void appendToPane(const QString& sLine);
     void clearPane();
 
@@ -203,7 +213,12 @@ private:
     std::unique_ptr<QObject> m_pListWatch; // goes with the members, before the tree's teardown
     QStringList m_lstPaneLines;            // pane lines of the receive slice running
     bool m_bReceiving = false;
-    qint64 m_iListPaintedMs = 0; // when the list was last let paint during a burst (monotonic)
+    bool m_bBurst = false;               // the last slice left datagrams pending
+    qint64 m_iBatchStartMs = 0;          // when the first row of the waiting batch came (monotonic)
+    QTimer* m_pListBatchTimer = nullptr; // lists the rows that wait for their batch
+    qint64 m_iListPaintedMs = 0;         // when the list was last let paint
+    QTimer* m_pListPaintTimer = nullptr; // lets the list paint again
+    QList<QPointer<QWidget>> m_lstPaintHeld;
 
     DeviceLink* m_pLink = nullptr;
     DeviceSearch* m_pSearch = nullptr;

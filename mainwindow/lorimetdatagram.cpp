@@ -10,14 +10,20 @@
 #include "settingskeys.h"
 
 #include <QDeadlineTimer>
-#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
-// While a burst lasts, the list and the count are painted this often, not after every slice,
-// which would cost more than the slices themselves; the end of the burst is painted at once.
-constexpr qint64 kListPaintMs = 40;
+// Replies that keep coming less than this apart join one batch.
+constexpr int kListQuietMs = 2;
+
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
 } // namespace
 
 // Before the link dispatches the datagram: what a handler then writes to the pane follows it.
@@ -47,16 +53,59 @@ void Lorimet::onSliceEnded(bool bMorePending)
 {
     m_bReceiving = false;
     flushPane();
-    rebuildDeviceTree();
+    const bool bBurstEnds = m_bBurst && !bMorePending;
+    m_bBurst = bMorePending;
+    if (m_lstUnlistedIps.isEmpty())
+        return;
+    const qint64 iNowMs = nowMs();
+    if (!m_pListBatchTimer->isActive())
+        m_iBatchStartMs = iNowMs;
+    const qint64 iLeftMs = kListBatchMs - (iNowMs - m_iBatchStartMs);
+    if (bBurstEnds || iLeftMs <= 0) {
+        listPendingRows();
+        return;
+    }
+    m_pListBatchTimer->start(int(bMorePending ? iLeftMs : qMin<qint64>(kListQuietMs, iLeftMs)));
+}
 
-    const qint64 iNowMs = QDeadlineTimer::current().deadline();
-    const bool bPaint = !bMorePending || iNowMs - m_iListPaintedMs >= kListPaintMs;
-    if (bPaint)
-        m_iListPaintedMs = iNowMs;
-    QWidget* const apPainted[] = {ui->twDevices, statusBar()};
-    for (QWidget* pWidget : apPainted) {
-        if (pWidget->updatesEnabled() != bPaint)
-            pWidget->setUpdatesEnabled(bPaint);
+void Lorimet::listPendingRows()
+{
+    m_pListBatchTimer->stop();
+    throttleListPaint();
+    rebuildDeviceTree();
+}
+
+// The list and the count paint now when they last did long enough ago, else with the next paint.
+void Lorimet::throttleListPaint()
+{
+    const qint64 iSincePaintMs = nowMs() - m_iListPaintedMs;
+    if (iSincePaintMs < kListBatchMs || m_pListPaintTimer->isActive())
+        holdListPaint({ui->twDevices, statusBar()}, kListBatchMs - iSincePaintMs);
+    else
+        m_iListPaintedMs = nowMs();
+}
+
+// The widgets paint again once iMs are over, together with whatever else waits by then.
+void Lorimet::holdListPaint(std::initializer_list<QWidget*> lstWidgets, qint64 iMs)
+{
+    for (QWidget* pWidget : lstWidgets) {
+        if (!pWidget->updatesEnabled())
+            continue;
+        pWidget->setUpdatesEnabled(false);
+        m_lstPaintHeld.append(pWidget);
+    }
+    if (!m_pListPaintTimer->isActive())
+        m_pListPaintTimer->start(int(qBound<qint64>(0, iMs, kListBatchMs)));
+}
+
+void Lorimet::paintListAgain()
+{
+    m_pListPaintTimer->stop();
+    m_iListPaintedMs = nowMs();
+    const QList<QPointer<QWidget>> lstHeld = std::exchange(m_lstPaintHeld, {});
+    for (QWidget* pWidget : lstHeld) {
+        if (pWidget)
+            pWidget->setUpdatesEnabled(true);
     }
 }
 

@@ -285,6 +285,8 @@ void Lorimet::on_pingStateChanged(QString sIp, bool bState)
     const QVariant state = pRow->data(0, kPingStateRole);
     if (state.isValid() && state.toBool() == bState)
         return;
+    // The monitor reports a round in several parts: they share the list's next paint.
+    throttleListPaint();
     pRow->setData(0, kPingStateRole, bState);
     pRow->setIcon(0, sharedIcon(QLatin1String(bState ? kIconReachable : kIconUnreachable)));
 }

@@ -26,6 +26,7 @@ private slots:
     void replaceExistingControlsOldContent_data();
     void replaceExistingControlsOldContent();
     void withoutTimeStampsLinesAreBare();
+    void stampFollowsTheNextSecond();
     void unopenableFileLeavesLoggerWithoutEffect();
 
 private:
@@ -151,6 +152,23 @@ void TstFileLogger::replaceExistingControlsOldContent()
         QVERIFY(baFile.startsWith("old\r\n"));
         verifyLog(baFile.mid(5), kStartBanner);
     }
+}
+
+// The stamp is worked out once a second: a line of the next second must not keep the last one's.
+void TstFileLogger::stampFollowsTheNextSecond()
+{
+    FileLogger logger;
+    logger.setLogDirectory(m_pDir->path());
+    logger.setFileName(QStringLiteral("x.log"));
+    logger.openLog();
+    logger.addToLog(QStringLiteral("first"));
+    const qint64 iFirstSecond = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(QTest::qWaitFor([iFirstSecond]() { return QDateTime::currentSecsSinceEpoch() > iFirstSecond; }, 3000));
+    const QDateTime dtNext = QDateTime::currentDateTime();
+    logger.addToLog(QStringLiteral("next"));
+    const QByteArray baFile = readFile(m_pDir->filePath(QStringLiteral("x.log")));
+    const QList<QByteArray> lstLines = baFile.split('\n');
+    verifyLines(lstLines.value(lstLines.size() - 2) + '\n', {QStringLiteral("next")}, dtNext);
 }
 
 void TstFileLogger::withoutTimeStampsLinesAreBare()

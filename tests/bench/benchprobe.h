@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks share: the clock, the probe of the longest event-loop block, a loop that
-// runs until a given moment, the bare reader's datagram read and the site they are measured on.
+// runs until a given moment, the rounds in turns, the bare reader's datagram read and the site
+// they are measured on.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
@@ -159,6 +161,25 @@ inline void runLoopFor(qint64 iUntilNs)
     QEventLoop loop;
     QTimer::singleShot(int(iLeftMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// A bare round, then a measured one, iRounds times: the pair of a round meets the same load of
+// the machine. False as soon as a round failed the test.
+template <class Figures, class BareRound, class MeasuredRound>
+bool takeTurns(int iRounds, QList<Figures>* pBare, QList<Figures>* pMeasured, BareRound bareRound,
+               MeasuredRound measuredRound)
+{
+    for (int i = 0; i < iRounds; ++i) {
+        pBare->append(Figures());
+        bareRound(&pBare->last());
+        if (QTest::currentTestFailed())
+            return false;
+        pMeasured->append(Figures());
+        measuredRound(&pMeasured->last());
+        if (QTest::currentTestFailed())
+            return false;
+    }
+    return true;
 }
 
 // The next pending datagram, as a bare reader takes it.

@@ -56,6 +56,7 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 using namespace Bench;
@@ -120,6 +121,24 @@ qint64 cpuWithChildrenNs()
     getrusage(RUSAGE_CHILDREN, &children);
     const auto ns = [](const timeval& tv) { return (qint64(tv.tv_sec) * 1000000 + tv.tv_usec) * 1000; };
     return clockNs(CLOCK_PROCESS_CPUTIME_ID) + ns(children.ru_utime) + ns(children.ru_stime);
+}
+
+// The same, as a probe outside the process reads it: /proc/PID/stat's user and system time of
+// the process and of its ended children, in clock ticks.
+qint64 cpuFromStatNs()
+{
+    QFile file(QStringLiteral("/proc/self/stat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray baStat = file.readAll();
+    // The fields after the command, which is in parentheses and may hold blanks.
+    const QList<QByteArray> lstFields = baStat.mid(baStat.lastIndexOf(')') + 2).split(' ');
+    if (lstFields.size() < 15)
+        return -1;
+    qint64 iTicks = 0;
+    for (int i = 11; i <= 14; ++i) // utime, stime, cutime, cstime
+        iTicks += lstFields.at(i).toLongLong();
+    return iTicks * (1000000000 / sysconf(_SC_CLK_TCK));
 }
 
 // Processes and threads started in the process's own PID namespace so far (it runs as its
@@ -367,19 +386,12 @@ void TstDeviceListBench::replies()
     TestSite site;
     QVERIFY2(site.start(siteJson(m_iDevices, m_iSpreadMs), 120000), qPrintable(site.errorString()));
 
-    // Rounds take turns, so that the pair of a round meets the same load of the machine.
     QList<Figures> lstBare;
     QList<Figures> lstWindow;
-    for (int i = 0; i < m_iRounds; ++i) {
-        lstBare << Figures();
-        runBareReader(&lstBare.last());
-        if (QTest::currentTestFailed())
-            return;
-        lstWindow << Figures();
-        runWindow(&lstWindow.last());
-        if (QTest::currentTestFailed())
-            return;
-    }
+    if (!takeTurns(
+            m_iRounds, &lstBare, &lstWindow, [this](Figures* pFigures) { runBareReader(pFigures); },
+            [this](Figures* pFigures) { runWindow(pFigures); }))
+        return;
 
     const Figures bare = median(lstBare);
     const Figures window = median(lstWindow);
@@ -644,7 +656,8 @@ private:
     struct Phases
     {
         qint64 iAllNs = -1;
-        qint64 iCpuNs = 0; // both passes, the process with its ended children
+        qint64 iCpuNs = 0;     // both passes, the process with its ended children
+        qint64 iStatCpuNs = 0; // the same from /proc/PID/stat
         qint64 iFirstNs = 0;
         qint64 iSecondNs = 0;
         qint64 iEndOfSearchNs = 0;
@@ -693,16 +706,10 @@ void TstShownBench::shown()
 {
     QList<Phases> lstBare;
     QList<Phases> lstWindow;
-    for (int i = 0; i < m_iRounds; ++i) {
-        lstBare << Phases();
-        bareRound(&lstBare.last());
-        if (QTest::currentTestFailed())
-            return;
-        lstWindow << Phases();
-        windowRound(&lstWindow.last());
-        if (QTest::currentTestFailed())
-            return;
-    }
+    if (!takeTurns(
+            m_iRounds, &lstBare, &lstWindow, [this](Phases* pPhases) { bareRound(pPhases); },
+            [this](Phases* pPhases) { windowRound(pPhases); }))
+        return;
     const auto median = [](const QList<Phases>& lst, qint64 Phases::*pField) {
         QList<qint64> lstValues;
         for (const Phases& phases : lst)
@@ -724,6 +731,12 @@ void TstShownBench::shown()
                                            qPrintable(m_sPathLine), m_iSpreadMs > 0 ? "spread" : "at once", m_iRounds);
     qInfo().noquote() << "  all listed: ratio to the bare reader" << ratio(&Phases::iAllNs);
     qInfo().noquote() << "  CPU of both passes: ratio" << ratio(&Phases::iCpuNs);
+    // Below one tick the bare reader's figure reads 0: then only the two medians mean anything.
+    const qint64 iBareStatNs = median(lstBare, &Phases::iStatCpuNs);
+    qInfo().noquote() << "  the same as /proc/PID/stat shows it from outside (ticks of" << 1000 / sysconf(_SC_CLK_TCK)
+                      << "ms):" << (iBareStatNs > 0 ? QStringLiteral("ratio ") + ratio(&Phases::iStatCpuNs) : QString())
+                      << QString::asprintf("(%.0f ms vs %.0f ms)", ms(median(lstWindow, &Phases::iStatCpuNs)),
+                                           ms(iBareStatNs));
     qInfo().noquote() << "  longest block, first pass:" << blocks(&Phases::iFirstNs);
     qInfo().noquote() << "  longest block, second pass:" << blocks(&Phases::iSecondNs);
     qInfo().noquote() << "  end of search:" << blocks(&Phases::iEndOfSearchNs) << "(bare: its first pass)";
@@ -761,6 +774,7 @@ void TstShownBench::bareRound(Phases* pPhases)
     });
     probe<QApplication>()->record(true);
     const qint64 iCpuStart = cpuWithChildrenNs();
+    const qint64 iStatCpuStart = cpuFromStatNs();
     iStartNs = nowNs();
     socket.writeDatagram(QByteArray("(ID:?)"), kSubnetBroadcast, kPort);
     QTimer::singleShot(kPassGapMs, Qt::PreciseTimer, &socket,
@@ -768,6 +782,7 @@ void TstShownBench::bareRound(Phases* pPhases)
     const qint64 iPassesEndNs = iStartNs + passesMs() * 1000000;
     runLoopFor(iPassesEndNs);
     pPhases->iCpuNs = cpuWithChildrenNs() - iCpuStart;
+    pPhases->iStatCpuNs = cpuFromStatNs() - iStatCpuStart;
     const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
     pPhases->iFirstNs = probe<QApplication>()->longest(iStartNs, iPassTwoNs);
     pPhases->iEndOfSearchNs = pPhases->iFirstNs;
@@ -804,11 +819,13 @@ void TstShownBench::windowRound(Phases* pPhases)
     });
     probe<QApplication>()->record(true);
     const qint64 iCpuStart = cpuWithChildrenNs();
+    const qint64 iStatCpuStart = cpuFromStatNs();
     QVERIFY(QMetaObject::invokeMethod(pWindow.get(), "on_pbSearch_clicked", Qt::DirectConnection));
     iStartNs = nowNs();
     const qint64 iPassesEndNs = iStartNs + passesMs() * 1000000;
     runLoopFor(iPassesEndNs);
     pPhases->iCpuNs = cpuWithChildrenNs() - iCpuStart;
+    pPhases->iStatCpuNs = cpuFromStatNs() - iStatCpuStart;
     const qint64 iPassTwoNs = iStartNs + qint64(kPassGapMs) * 1000000;
     pPhases->iFirstNs = probe<QApplication>()->longestExcept(iStartNs, iPassTwoNs, hideWatch.iHiddenNs);
     pPhases->iEndOfSearchNs = probe<QApplication>()->containing(hideWatch.iHiddenNs);

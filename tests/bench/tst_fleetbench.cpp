@@ -165,16 +165,10 @@ void TstFleetBench::search()
 {
     QList<Figures> lstBare;
     QList<Figures> lstLink;
-    for (int i = 0; i < m_iRounds; ++i) {
-        lstBare << Figures();
-        bareSearch(&lstBare.last());
-        if (QTest::currentTestFailed())
-            return;
-        lstLink << Figures();
-        linkSearch(&lstLink.last());
-        if (QTest::currentTestFailed())
-            return;
-    }
+    if (!takeTurns(
+            m_iRounds, &lstBare, &lstLink, [this](Figures* pFigures) { bareSearch(pFigures); },
+            [this](Figures* pFigures) { linkSearch(pFigures); }))
+        return;
     report("search", lstLink, lstBare);
     qInfo().noquote() << QString::asprintf("N=%d, search, second pass: longest block %.2f ms (bare %.2f ms)",
                                            m_iDevices, ms(medianOf(lstLink, &Figures::iSecondPassBlockNs)),
@@ -288,16 +282,10 @@ void TstFleetBench::read()
     }
     QList<Figures> lstBare;
     QList<Figures> lstSession;
-    for (int i = 0; i < m_iRounds; ++i) {
-        lstBare << Figures();
-        bareRead(iBound, &lstBare.last());
-        if (QTest::currentTestFailed())
-            return;
-        lstSession << Figures();
-        sessionRead(iBound, bSearchFirst, &lstSession.last());
-        if (QTest::currentTestFailed())
-            return;
-    }
+    if (!takeTurns(
+            m_iRounds, &lstBare, &lstSession, [&](Figures* pFigures) { bareRead(iBound, pFigures); },
+            [&](Figures* pFigures) { sessionRead(iBound, bSearchFirst, pFigures); }))
+        return;
     report(QTest::currentDataTag(), lstSession, lstBare);
 }
 

@@ -1,6 +1,6 @@
 // The device list as it fills from many small batches of replies in random order: each row at its
 // sorted place, groups by type text and expanded, both columns as wide as their widest row, and all
-// of it again after a new search has emptied the list.
+// of it again after a new search has emptied the list; the window paints again after each batch.
 #include "lorimet.h"
 #include "testsite.h"
 #include "windowtest.h"
@@ -89,6 +89,10 @@ void TstDeviceList::checkList(int iDevices)
     auto* pTree = widget<QTreeWidget>("twDevices");
     // Past the second broadcast pass, which lists nothing new.
     QTest::qWait(1500);
+    // Paints held back for a batch are let through again.
+    QVERIFY(m_pWindow->updatesEnabled());
+    QVERIFY(pTree->updatesEnabled());
+    QVERIFY(m_pWindow->statusBar()->updatesEnabled());
     QStringList lstGroups;
     int iRows = 0;
     for (int i = 0; i < pTree->topLevelItemCount(); ++i) {
