@@ -1,7 +1,9 @@
 // The search as a technician meets it: the window's start-up search, the
 // requests it sends, the manual search, against the simulated site.
+#include "devicelink.h"
 #include "lorimet.h"
 #include "scriptedprompt.h"
+#include "searchchain.h"
 #include "testnetwork.h"
 #include "testsite.h"
 #include "windowtest.h"
@@ -220,6 +222,18 @@ void TstSearchWorkflow::oneChainOfDirectRequests()
         }
         return lstDirect;
     };
+    // The gaps are taken as the window sends, not as the simulator records the arrival, which a
+    // loaded machine can delay; the first request went out in the constructor, before this.
+    DeviceLink* pLink = m_pWindow->findChild<DeviceLink*>();
+    QVERIFY(pLink);
+    QHash<QString, qint64> hashFirstSentMs;
+    QList<QPair<qint64, QString>> lstSentSeconds; // gap, address
+    connect(pLink, &DeviceLink::datagramSent, this, [&](const QByteArray& data, const QString& sIp) {
+        if (data == "(ID:?)")
+            hashFirstSentMs.insert(sIp, TestSite::monotonicMs());
+        else if (data == "(CU)(ID:?)" && hashFirstSentMs.contains(sIp))
+            lstSentSeconds << qMakePair(TestSite::monotonicMs() - hashFirstSentMs.value(sIp), sIp);
+    });
     // Wait for the moment right after a first request, well inside its 295 ms.
     QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>("pbManualSearch")->isEnabled(), 6000);
     QString sWaiting;
@@ -236,6 +250,7 @@ void TstSearchWorkflow::oneChainOfDirectRequests()
     m_pPrompt->lstTexts << QStringLiteral("192.168.0.40");
     widget<QPushButton>("pbManualSearch")->click();
     QTest::qWait(1000);
+    disconnect(pLink, &DeviceLink::datagramSent, this, nullptr);
 
     const QList<TestSite::Record> lstDirect = directRequests();
     QStringList lstOrder;
@@ -244,12 +259,16 @@ void TstSearchWorkflow::oneChainOfDirectRequests()
         QVERIFY2(lstDirect.at(i).baData == baExpected, qPrintable(QStringLiteral("request %1").arg(i)));
         if (i % 2 == 1) {
             QCOMPARE(lstDirect.at(i).destination, lstDirect.at(i - 1).destination);
-            QVERIFY(lstDirect.at(i).iMs - lstDirect.at(i - 1).iMs >= 280);
         } else {
             lstOrder << lstDirect.at(i).destination.toString();
         }
     }
     QVERIFY(lstDirect.size() % 2 == 0);
+    QVERIFY(!lstSentSeconds.isEmpty());
+    for (const auto& sent : qAsConst(lstSentSeconds)) {
+        QVERIFY2(sent.first >= SearchChain::kSecondRequestDelayMs - 5,
+                 qPrintable(QStringLiteral("%1: %2 ms apart").arg(sent.second).arg(sent.first)));
+    }
     const int iWaiting = lstOrder.indexOf(sWaiting);
     QVERIFY(iWaiting >= 0);
     QCOMPARE(lstOrder.mid(0, iWaiting + 1).join(QLatin1Char(' ')), lstList.mid(0, iWaiting + 1).join(QLatin1Char(' ')));
