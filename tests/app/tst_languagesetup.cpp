@@ -52,6 +52,7 @@ private slots:
 
 private:
     void addQtCatalogs(const QStringList& lstLanguages);
+    void runInstallChild(const QString& sLang, QString* pOutput);
 
     std::unique_ptr<QTemporaryDir> m_pDir;
     QString m_sOldDir;
@@ -162,6 +163,23 @@ void TstLanguageSetup::install_data()
         << "ja|||0|0|PasswordDialog";
 }
 
+// The system locale is fixed per process, hence a child per case: it installs the language
+// under LANG=sLang in the test's folder and prints what it found.
+void TstLanguageSetup::runInstallChild(const QString& sLang, QString* pOutput)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* pVar : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
+        env.remove(QString::fromLatin1(pVar));
+    env.insert(QStringLiteral("LANG"), sLang);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(m_pDir->path());
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kInstallArg)});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    *pOutput = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+}
+
 void TstLanguageSetup::install()
 {
     QFETCH(QByteArray, baIni);
@@ -176,18 +194,11 @@ void TstLanguageSetup::install()
         file.write(baIni);
     }
 
-    // The system locale is fixed per process, hence a child per case.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* pVar : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
-        env.remove(QString::fromLatin1(pVar));
-    env.insert(QStringLiteral("LANG"), sLang);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(m_pDir->path());
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kInstallArg)});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), sExpected);
+    QString sOutput;
+    runInstallChild(sLang, &sOutput);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(sOutput, sExpected);
 }
 
 // Debian's qt_xx.qm only names module catalogs (qtbase, qtscript, ...) and loads none when one is
@@ -210,18 +221,11 @@ void TstLanguageSetup::qtModuleCatalogWhenTheMetaCatalogLacksOne()
     TestFiles::writeFile(m_pDir->filePath(QStringLiteral("translations/qtbase_de.qm")),
                          QByteArray::fromHex("3CB86418CAEF9C95CD211CBF60A1BDDD"));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* pVar : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
-        env.remove(QString::fromLatin1(pVar));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(m_pDir->path());
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kInstallArg)});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
-             "de|" + kDe + "|./translations/qt_de.qm|1|1|Passwordabfrage");
+    QString sOutput;
+    runInstallChild(QStringLiteral("de_DE.UTF-8"), &sOutput);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(sOutput, "de|" + kDe + "|./translations/qt_de.qm|1|1|Passwordabfrage");
 }
 
 int main(int argc, char** argv)

@@ -418,10 +418,8 @@ void TstDeviceListBench::runBareReader(Figures* pFigures)
     qint64 iStartNs = 0;
     connect(&socket, &QUdpSocket::readyRead, this, [&]() {
         while (socket.hasPendingDatagrams()) {
-            QByteArray ba(int(qMax<qint64>(socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
             QHostAddress sender;
-            quint16 iPort = 0;
-            socket.readDatagram(ba.data(), ba.size(), &sender, &iPort);
+            readDatagram(&socket, &sender);
             if (sender == kHost)
                 continue;
             setSenders.insert(sender.toIPv4Address());
