@@ -108,7 +108,7 @@ void Lorimet::construct()
     options.bLimited = m_bLimitedBroadcasts;
     options.iProgressMs = m_iTimeout / 10;
     m_pSearch = new DeviceSearch(m_pLink, options, this);
-    connect(m_pSearch, &DeviceSearch::progress, ui->pbSearchStatus, &QProgressBar::setValue);
+    connect(m_pSearch, &DeviceSearch::progress, this, &Lorimet::showSearchProgress);
     connect(m_pSearch, &DeviceSearch::answerTimeOver, this, &Lorimet::onSearchAnswerTimeOver);
 
     startFirstSearch();

@@ -116,11 +116,17 @@ private:
     void onSliceEnded(bool bMorePending);
     // Rows of the devices accepted since the last batch join the list now.
     void listPendingRows();
-    // Rows wait for their batch at most this long, and the list and the count paint at most this
-    // often: each batch costs one layout of the whole tree, each paint every visible row.
+    // Rows wait for their batch at most this long: each batch costs one layout of the whole tree.
     static constexpr qint64 kListBatchMs = 40;
+    // The list and the count paint at most this often while replies keep coming: each paint costs
+    // every visible row, and a list growing ten times a second looks no less live than faster.
+    static constexpr qint64 kListPaintMs = 100;
+    // Below this many rows a layout of the whole list costs less than reading one reply.
+    static constexpr int kListAtOnceRows = 200;
     void holdListPaint(std::initializer_list<QWidget*> lstWidgets, qint64 iMs);
+    void showSearchProgress(int iValue);
     void throttleListPaint();
+    void throttlePaint(std::initializer_list<QWidget*> lstWidgets);
     void paintListAgain();
     void appendToPane(const QString& sLine);
     void clearPane();
@@ -218,6 +224,7 @@ private:
     QTimer* m_pListBatchTimer = nullptr; // lists the rows that wait for their batch
     qint64 m_iListPaintedMs = 0;         // when the list was last let paint
     QTimer* m_pListPaintTimer = nullptr; // lets the list paint again
+    bool m_bSearchPaintHeld = false;     // the window waits for the search's first batch to paint
     QList<QPointer<QWidget>> m_lstPaintHeld;
 
     DeviceLink* m_pLink = nullptr;

@@ -55,11 +55,18 @@ void Lorimet::onSliceEnded(bool bMorePending)
     flushPane();
     const bool bBurstEnds = m_bBurst && !bMorePending;
     m_bBurst = bMorePending;
-    if (m_lstUnlistedIps.isEmpty())
+    const bool bWaiting = m_pListBatchTimer->isActive();
+    if (m_lstUnlistedIps.isEmpty() && !bWaiting)
         return;
     const qint64 iNowMs = nowMs();
-    if (!m_pListBatchTimer->isActive())
+    if (!bWaiting)
         m_iBatchStartMs = iNowMs;
+    // A short list lays out in next to no time: its rows join at once, and only the paint waits
+    // for the pause.
+    if (m_mapDeviceRows.size() < kListAtOnceRows && !m_lstUnlistedIps.isEmpty()) {
+        throttleListPaint();
+        rebuildDeviceTree();
+    }
     const qint64 iLeftMs = kListBatchMs - (iNowMs - m_iBatchStartMs);
     if (bBurstEnds || iLeftMs <= 0) {
         listPendingRows();
@@ -71,16 +78,27 @@ void Lorimet::onSliceEnded(bool bMorePending)
 void Lorimet::listPendingRows()
 {
     m_pListBatchTimer->stop();
-    throttleListPaint();
+    // The first batch after a search's click shows the window's changes and the rows together.
+    if (m_bSearchPaintHeld)
+        paintListAgain();
+    else
+        throttleListPaint();
     rebuildDeviceTree();
 }
 
-// The list and the count paint now when they last did long enough ago, else with the next paint.
+// The list and the count paint now when the window last did long enough ago, else with the next paint.
 void Lorimet::throttleListPaint()
 {
+    throttlePaint({ui->twDevices, statusBar()});
+}
+
+void Lorimet::throttlePaint(std::initializer_list<QWidget*> lstWidgets)
+{
+    if (m_bSearchPaintHeld)
+        return;
     const qint64 iSincePaintMs = nowMs() - m_iListPaintedMs;
-    if (iSincePaintMs < kListBatchMs || m_pListPaintTimer->isActive())
-        holdListPaint({ui->twDevices, statusBar()}, kListBatchMs - iSincePaintMs);
+    if (iSincePaintMs < kListPaintMs || m_pListPaintTimer->isActive())
+        holdListPaint(lstWidgets, kListPaintMs - iSincePaintMs);
     else
         m_iListPaintedMs = nowMs();
 }
@@ -94,13 +112,15 @@ void Lorimet::holdListPaint(std::initializer_list<QWidget*> lstWidgets, qint64 i
         pWidget->setUpdatesEnabled(false);
         m_lstPaintHeld.append(pWidget);
     }
-    if (!m_pListPaintTimer->isActive())
-        m_pListPaintTimer->start(int(qBound<qint64>(0, iMs, kListBatchMs)));
+    const int iWaitMs = int(qBound<qint64>(0, iMs, kListPaintMs));
+    if (!m_pListPaintTimer->isActive() || m_pListPaintTimer->remainingTime() > iWaitMs)
+        m_pListPaintTimer->start(iWaitMs);
 }
 
 void Lorimet::paintListAgain()
 {
     m_pListPaintTimer->stop();
+    m_bSearchPaintHeld = false;
     m_iListPaintedMs = nowMs();
     const QList<QPointer<QWidget>> lstHeld = std::exchange(m_lstPaintHeld, {});
     for (QWidget* pWidget : lstHeld) {

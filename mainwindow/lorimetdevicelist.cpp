@@ -3,6 +3,7 @@
 
 #include "ui_lorimet.h"
 
+#include "devicelistdelegate.h"
 #include "devicesearch.h"
 #include "devicetyperegistry.h"
 #include "logcategories.h"
@@ -115,6 +116,7 @@ void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
         // all rows above one whose icon changes, which with thousands of rows and the ping
         // monitor's reports grows with the square of the list.
         ui->twDevices->setUniformRowHeights(true);
+        ui->twDevices->setItemDelegate(new DeviceListDelegate(ui->twDevices));
     }
 
     QTreeWidgetItem* pRow = nullptr;

@@ -36,6 +36,10 @@ void Lorimet::sendSearchRequests()
 void Lorimet::on_pbSearch_clicked()
 {
     GlobalData::log(QStringLiteral(">>INFO: Automatic search clicked."));
+    // What changes below paints with the first replies' rows: painted at once, it would make
+    // the replies wait that arrive meanwhile.
+    holdListPaint({ui->gbSearch, statusBar(), ui->lDevicePic, ui->twDeviceInfo, ui->pbReadConfig}, kListBatchMs);
+    m_bSearchPaintHeld = true;
     ui->pbSearchStatus->setValue(0);
     ui->pbSearchStatus->show();
     ui->pbSearchStatus->setRange(0, 100);
@@ -60,6 +64,19 @@ void Lorimet::on_pbSearch_clicked()
     m_sCurrentIp.clear();
     ui->pbSearch->setEnabled(false);
     ui->pbManualSearch->setEnabled(false);
+}
+
+// QProgressBar paints a new value at once, with a flush of its own amid the replies: it paints
+// with the list instead, as often as the list does.
+void Lorimet::showSearchProgress(int iValue)
+{
+    QProgressBar* pBar = ui->pbSearchStatus;
+    throttlePaint({pBar});
+    const bool bHeld = pBar->testAttribute(Qt::WA_ForceUpdatesDisabled);
+    pBar->setUpdatesEnabled(false);
+    pBar->setValue(iValue);
+    if (!bHeld)
+        pBar->setUpdatesEnabled(true);
 }
 
 // The search's time for answers is over: what was found is listed and counted.
@@ -108,7 +125,7 @@ void Lorimet::on_pbManualSearch_clicked()
         ui->pbReadConfig->setEnabled(false);
         ui->lDevicePic->clear();
 
-        ui->pbSearchStatus->setValue(0);
+        showSearchProgress(0);
         ui->pbSearchStatus->show();
         ui->pbSearchStatus->setMaximum(m_pSearch->pendingDirect());
 
@@ -128,7 +145,7 @@ void Lorimet::on_pbManualSearch_clicked()
 void Lorimet::on_SearchRangeTimer()
 {
     const int iMaximum = ui->pbSearchStatus->maximum();
-    ui->pbSearchStatus->setValue(qMax(0, iMaximum - m_pSearch->pendingDirect()));
+    showSearchProgress(qMax(0, iMaximum - m_pSearch->pendingDirect()));
     if (ui->pbSearchStatus->value() != iMaximum)
         return;
     m_bRangeSearchRunning = false;

@@ -89,10 +89,11 @@ void TstDeviceList::checkList(int iDevices)
     auto* pTree = widget<QTreeWidget>("twDevices");
     // Past the second broadcast pass, which lists nothing new.
     QTest::qWait(1500);
-    // Paints held back for a batch are let through again.
+    // Paints held back for a batch, a search's click or the progress are let through again.
     QVERIFY(m_pWindow->updatesEnabled());
-    QVERIFY(pTree->updatesEnabled());
     QVERIFY(m_pWindow->statusBar()->updatesEnabled());
+    for (const char* pName : {"gbSearch", "twDevices", "pbSearchStatus", "lDevicePic", "twDeviceInfo", "pbReadConfig"})
+        QVERIFY2(widget<QWidget>(pName)->updatesEnabled(), pName);
     QStringList lstGroups;
     int iRows = 0;
     for (int i = 0; i < pTree->topLevelItemCount(); ++i) {
