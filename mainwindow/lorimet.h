@@ -201,6 +201,10 @@ private:
     // slice (lorimetdatagram.cpp).
     void placeDeviceRow(const QString& sIp, const QString& sOldIp = QString());
     QTreeWidgetItem* groupRow(ProtoHandlerBase* pHandler);
+    QTreeWidgetItem* newDeviceRow(ProtoHandlerBase* pHandler, const QString& sIp);
+    static int sortedPlace(const QTreeWidgetItem* pGroup, qulonglong iKey);
+    static qulonglong rowKey(const QTreeWidgetItem* pRow);
+    void watchList();
     bool measureListRow(QTreeWidgetItem* pRow);
     int listTextWidth(const QFontMetrics& metrics, const QString& sText);
     void fitListColumns();
@@ -224,7 +228,7 @@ private:
     QTimer* m_pListBatchTimer = nullptr; // lists the rows that wait for their batch
     qint64 m_iListPaintedMs = 0;         // when the list was last let paint
     QTimer* m_pListPaintTimer = nullptr; // lets the list paint again
-    bool m_bSearchPaintHeld = false;     // the window waits for the search's first batch to paint
+    bool m_bSearchPaintHeld = false;     // a search's click holds the window's paint for a moment
     QList<QPointer<QWidget>> m_lstPaintHeld;
 
     DeviceLink* m_pLink = nullptr;

@@ -78,11 +78,7 @@ void Lorimet::onSliceEnded(bool bMorePending)
 void Lorimet::listPendingRows()
 {
     m_pListBatchTimer->stop();
-    // The first batch after a search's click shows the window's changes and the rows together.
-    if (m_bSearchPaintHeld)
-        paintListAgain();
-    else
-        throttleListPaint();
+    throttleListPaint();
     rebuildDeviceTree();
 }
 
@@ -94,6 +90,7 @@ void Lorimet::throttleListPaint()
 
 void Lorimet::throttlePaint(std::initializer_list<QWidget*> lstWidgets)
 {
+    // A search's click holds them all for a moment already.
     if (m_bSearchPaintHeld)
         return;
     const qint64 iSincePaintMs = nowMs() - m_iListPaintedMs;

@@ -63,10 +63,40 @@ void Lorimet::rebuildDeviceTree(bool bShowCount)
 {
     QStringList lstUnlisted;
     lstUnlisted.swap(m_lstUnlistedIps);
+    watchList();
+    // A group's new rows join in runs, one insert for the rows that fall between the same two
+    // listed ones: the view hears of a run once, not of every row.
+    QMap<QTreeWidgetItem*, QList<QTreeWidgetItem*>> mapNewRows;
     for (const QString& sIp : qAsConst(lstUnlisted)) {
-        if (!m_mapDeviceRows.contains(sIp))
-            placeDeviceRow(sIp);
+        if (m_mapDeviceRows.contains(sIp))
+            continue;
+        ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
+        if (!pHandler)
+            continue;
+        QTreeWidgetItem* pRow = newDeviceRow(pHandler, sIp);
+        m_mapDeviceRows.insert(sIp, pRow);
+        mapNewRows[groupRow(pHandler)].append(pRow);
     }
+    bool bWider = false;
+    for (auto it = mapNewRows.begin(); it != mapNewRows.end(); ++it) {
+        QList<QTreeWidgetItem*>& lstRows = it.value();
+        std::sort(lstRows.begin(), lstRows.end(),
+                  [](const QTreeWidgetItem* pA, const QTreeWidgetItem* pB) { return rowKey(pA) < rowKey(pB); });
+        QTreeWidgetItem* pGroup = it.key();
+        for (int i = 0; i < lstRows.size();) {
+            const int iAt = sortedPlace(pGroup, rowKey(lstRows.at(i)));
+            const qulonglong iNextKey = iAt < pGroup->childCount() ? rowKey(pGroup->child(iAt)) : ~0ULL;
+            int iEnd = i + 1;
+            while (iEnd < lstRows.size() && rowKey(lstRows.at(iEnd)) < iNextKey)
+                ++iEnd;
+            pGroup->insertChildren(iAt, lstRows.mid(i, iEnd - i));
+            i = iEnd;
+        }
+        for (QTreeWidgetItem* pRow : qAsConst(lstRows))
+            bWider = measureListRow(pRow) || bWider;
+    }
+    if (bWider)
+        fitListColumns();
 
     // A batch that brought no new device leaves the status bar to the workflow that owns it
     // (a read or a transfer in progress).
@@ -94,31 +124,7 @@ void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
     ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
     if (!pHandler)
         return;
-    if (!m_pListWatch) {
-        // Not tied to the window itself: the tree empties itself once more when it is destroyed,
-        // after these members are gone.
-        m_pListWatch = std::make_unique<QObject>();
-        QAbstractItemModel* pModel = ui->twDevices->model();
-        connect(pModel, &QAbstractItemModel::modelAboutToBeReset, m_pListWatch.get(), [this]() { forgetListRows(); });
-        // A text changed in place (a description after a transfer) may need more room.
-        connect(pModel, &QAbstractItemModel::dataChanged, m_pListWatch.get(),
-                [this](const QModelIndex& index, const QModelIndex&, const QVector<int>& lstRoles) {
-                    // An icon the ping monitor changed takes no room of its own.
-                    if (!lstRoles.isEmpty() && !lstRoles.contains(Qt::DisplayRole))
-                        return;
-                    QTreeWidgetItem* pGroup =
-                        index.parent().isValid() ? ui->twDevices->topLevelItem(index.parent().row()) : nullptr;
-                    QTreeWidgetItem* pRow = pGroup ? pGroup->child(index.row()) : nullptr;
-                    if (pRow && measureListRow(pRow))
-                        fitListColumns();
-                });
-        // Every row is one line and an icon of the view's size. Said so, the view stops measuring
-        // all rows above one whose icon changes, which with thousands of rows and the ping
-        // monitor's reports grows with the square of the list.
-        ui->twDevices->setUniformRowHeights(true);
-        ui->twDevices->setItemDelegate(new DeviceListDelegate(ui->twDevices));
-    }
-
+    watchList();
     QTreeWidgetItem* pRow = nullptr;
     if (!sOldIp.isEmpty() && sOldIp != sIp) {
         // A row still listed under the new address belonged to a device that is gone.
@@ -130,37 +136,84 @@ void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
     if (pRow) {
         if (QTreeWidgetItem* pParent = pRow->parent())
             pParent->removeChild(pRow);
+        pRow->setText(0, sIp);
+        pRow->setData(0, kSortKeyRole, addressKey(sIp));
     } else {
-        // Texts and icon are set before the row joins the tree, where each change would cost a signal.
-        pRow = new QTreeWidgetItem;
-        // A leaf for good: the view need not ask it for children whenever it lays out the list.
-        pRow->setFlags(pRow->flags() | Qt::ItemNeverHasChildren);
-        if (m_pPingWorker) {
-            pRow->setIcon(0, sharedIcon(QLatin1String(kIconUnknown)));
-            m_pPingWorker->resetDevice(sIp);
-        } else {
-            pRow->setIcon(0, sharedIcon(QLatin1String(kIconNoMonitor)));
-        }
-        pRow->setText(1, pHandler->m_sDescription);
+        pRow = newDeviceRow(pHandler, sIp);
     }
-    const qulonglong iKey = addressKey(sIp);
-    pRow->setText(0, sIp);
-    pRow->setData(0, kSortKeyRole, iKey);
-
     QTreeWidgetItem* pGroup = groupRow(pHandler);
+    pGroup->insertChild(sortedPlace(pGroup, rowKey(pRow)), pRow);
+    m_mapDeviceRows.insert(sIp, pRow);
+    if (measureListRow(pRow))
+        fitListColumns();
+}
+
+// A row not yet in the list: texts and icon are set before it joins the tree, where each change
+// would cost a signal.
+QTreeWidgetItem* Lorimet::newDeviceRow(ProtoHandlerBase* pHandler, const QString& sIp)
+{
+    auto* pRow = new QTreeWidgetItem;
+    // A leaf for good: the view need not ask it for children whenever it lays out the list.
+    pRow->setFlags(pRow->flags() | Qt::ItemNeverHasChildren);
+    if (m_pPingWorker) {
+        pRow->setIcon(0, sharedIcon(QLatin1String(kIconUnknown)));
+        m_pPingWorker->resetDevice(sIp);
+    } else {
+        pRow->setIcon(0, sharedIcon(QLatin1String(kIconNoMonitor)));
+    }
+    pRow->setText(1, pHandler->m_sDescription);
+    pRow->setText(0, sIp);
+    pRow->setData(0, kSortKeyRole, addressKey(sIp));
+    return pRow;
+}
+
+// Where a row of sort key iKey goes among the group's rows: after every row of a lower or equal key.
+int Lorimet::sortedPlace(const QTreeWidgetItem* pGroup, qulonglong iKey)
+{
     int iLow = 0;
     int iHigh = pGroup->childCount();
     while (iLow < iHigh) {
         const int iMiddle = (iLow + iHigh) / 2;
-        if (iKey < pGroup->child(iMiddle)->data(0, kSortKeyRole).toULongLong())
+        if (iKey < rowKey(pGroup->child(iMiddle)))
             iHigh = iMiddle;
         else
             iLow = iMiddle + 1;
     }
-    pGroup->insertChild(iLow, pRow);
-    m_mapDeviceRows.insert(sIp, pRow);
-    if (measureListRow(pRow))
-        fitListColumns();
+    return iLow;
+}
+
+qulonglong Lorimet::rowKey(const QTreeWidgetItem* pRow)
+{
+    return pRow->data(0, kSortKeyRole).toULongLong();
+}
+
+// Set up once the list has its first row.
+void Lorimet::watchList()
+{
+    if (m_pListWatch)
+        return;
+    // Not tied to the window itself: the tree empties itself once more when it is destroyed,
+    // after these members are gone.
+    m_pListWatch = std::make_unique<QObject>();
+    QAbstractItemModel* pModel = ui->twDevices->model();
+    connect(pModel, &QAbstractItemModel::modelAboutToBeReset, m_pListWatch.get(), [this]() { forgetListRows(); });
+    // A text changed in place (a description after a transfer) may need more room.
+    connect(pModel, &QAbstractItemModel::dataChanged, m_pListWatch.get(),
+            [this](const QModelIndex& index, const QModelIndex&, const QVector<int>& lstRoles) {
+                // An icon the ping monitor changed takes no room of its own.
+                if (!lstRoles.isEmpty() && !lstRoles.contains(Qt::DisplayRole))
+                    return;
+                QTreeWidgetItem* pGroup =
+                    index.parent().isValid() ? ui->twDevices->topLevelItem(index.parent().row()) : nullptr;
+                QTreeWidgetItem* pRow = pGroup ? pGroup->child(index.row()) : nullptr;
+                if (pRow && measureListRow(pRow))
+                    fitListColumns();
+            });
+    // Every row is one line and an icon of the view's size. Said so, the view stops measuring
+    // all rows above one whose icon changes, which with thousands of rows and the ping
+    // monitor's reports grows with the square of the list.
+    ui->twDevices->setUniformRowHeights(true);
+    ui->twDevices->setItemDelegate(new DeviceListDelegate(ui->twDevices));
 }
 
 // The group row of the handler's type, made at its place among the groups (by type text) if missing.

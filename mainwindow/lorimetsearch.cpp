@@ -36,9 +36,10 @@ void Lorimet::sendSearchRequests()
 void Lorimet::on_pbSearch_clicked()
 {
     GlobalData::log(QStringLiteral(">>INFO: Automatic search clicked."));
-    // What changes below paints with the first replies' rows: painted at once, it would make
-    // the replies wait that arrive meanwhile.
+    // What changes below paints a moment later, with the rows of the replies that come meanwhile:
+    // painted at once, it would make those replies wait, and show a list that is empty.
     holdListPaint({ui->gbSearch, statusBar(), ui->lDevicePic, ui->twDeviceInfo, ui->pbReadConfig}, kListBatchMs);
+    m_pListPaintTimer->start(int(kListBatchMs));
     m_bSearchPaintHeld = true;
     ui->pbSearchStatus->setValue(0);
     ui->pbSearchStatus->show();
