@@ -121,7 +121,7 @@ private:
     // The list and the count paint at most this often while replies keep coming: each paint costs
     // every visible row, and a list growing ten times a second looks no less live than faster.
     static constexpr qint64 kListPaintMs = 100;
-    // Below this many rows a layout of the whole list costs less than reading one reply.
+    // Below this many rows a layout of the whole list takes a fraction of a millisecond.
     static constexpr int kListAtOnceRows = 200;
     void holdListPaint(std::initializer_list<QWidget*> lstWidgets, qint64 iMs);
     void showSearchProgress(int iValue);

@@ -61,8 +61,8 @@ void Lorimet::onSliceEnded(bool bMorePending)
     const qint64 iNowMs = nowMs();
     if (!bWaiting)
         m_iBatchStartMs = iNowMs;
-    // A short list lays out in next to no time: its rows join at once, and only the paint waits
-    // for the pause.
+    // A short list lays out in next to no time: its rows join at the end of every slice, and
+    // the paint keeps its own pace.
     if (m_mapDeviceRows.size() < kListAtOnceRows && !m_lstUnlistedIps.isEmpty()) {
         throttleListPaint();
         rebuildDeviceTree();
