@@ -61,7 +61,7 @@ void Lorimet::construct()
     connect(m_pSearchRangeTimer, &QTimer::timeout, this, &Lorimet::on_SearchRangeTimer);
     m_pListBatchTimer = new QTimer(this);
     m_pListBatchTimer->setSingleShot(true);
-    connect(m_pListBatchTimer, &QTimer::timeout, this, &Lorimet::listPendingRows);
+    connect(m_pListBatchTimer, &QTimer::timeout, this, &Lorimet::onListPause);
     m_pListPaintTimer = new QTimer(this);
     m_pListPaintTimer->setSingleShot(true);
     connect(m_pListPaintTimer, &QTimer::timeout, this, &Lorimet::paintListAgain);

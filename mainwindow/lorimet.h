@@ -116,6 +116,7 @@ private:
     void onSliceEnded(bool bMorePending);
     // Rows of the devices accepted since the last batch join the list now.
     void listPendingRows();
+    void onListPause();
     // Rows wait for their batch at most this long: each batch costs one layout of the whole tree.
     static constexpr qint64 kListBatchMs = 40;
     // The list and the count paint at most this often while replies keep coming: each paint costs
@@ -229,6 +230,7 @@ private:
     qint64 m_iListPaintedMs = 0;         // when the list was last let paint
     QTimer* m_pListPaintTimer = nullptr; // lets the list paint again
     bool m_bSearchPaintHeld = false;     // a search's click holds the window's paint for a moment
+    bool m_bBurstSinceClick = false;     // a slice left replies pending since the search's click
     QList<QPointer<QWidget>> m_lstPaintHeld;
 
     DeviceLink* m_pLink = nullptr;

@@ -55,6 +55,8 @@ void Lorimet::onSliceEnded(bool bMorePending)
     flushPane();
     const bool bBurstEnds = m_bBurst && !bMorePending;
     m_bBurst = bMorePending;
+    if (bMorePending)
+        m_bBurstSinceClick = true;
     const bool bWaiting = m_pListBatchTimer->isActive();
     if (m_lstUnlistedIps.isEmpty() && !bWaiting)
         return;
@@ -70,9 +72,20 @@ void Lorimet::onSliceEnded(bool bMorePending)
     const qint64 iLeftMs = kListBatchMs - (iNowMs - m_iBatchStartMs);
     if (bBurstEnds || iLeftMs <= 0) {
         listPendingRows();
+        // The paint a search's click holds waits for the pause that tells the burst is over.
+        if (m_bSearchPaintHeld && m_bBurstSinceClick)
+            m_pListBatchTimer->start(int(kListQuietMs));
         return;
     }
     m_pListBatchTimer->start(int(bMorePending ? iLeftMs : qMin<qint64>(kListQuietMs, iLeftMs)));
+}
+
+// No reply for a moment: after a burst, the end of the answers a search's click brought.
+void Lorimet::onListPause()
+{
+    if (m_bSearchPaintHeld && m_bBurstSinceClick)
+        paintListAgain();
+    listPendingRows();
 }
 
 void Lorimet::listPendingRows()

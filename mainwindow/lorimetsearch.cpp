@@ -36,11 +36,12 @@ void Lorimet::sendSearchRequests()
 void Lorimet::on_pbSearch_clicked()
 {
     GlobalData::log(QStringLiteral(">>INFO: Automatic search clicked."));
-    // What changes below paints a moment later, with the rows of the replies that come meanwhile:
-    // painted at once, it would make those replies wait, and show a list that is empty.
-    holdListPaint({ui->gbSearch, statusBar(), ui->lDevicePic, ui->twDeviceInfo, ui->pbReadConfig}, kListBatchMs);
-    m_pListPaintTimer->start(int(kListBatchMs));
+    // What changes below paints once the burst of replies is over, with their rows, or at the
+    // list's pace: painted at once, it would make those replies wait, and show a list that is empty.
+    holdListPaint({ui->gbSearch, statusBar(), ui->lDevicePic, ui->twDeviceInfo, ui->pbReadConfig}, kListPaintMs);
+    m_pListPaintTimer->start(int(kListPaintMs));
     m_bSearchPaintHeld = true;
+    m_bBurstSinceClick = false;
     ui->pbSearchStatus->setValue(0);
     ui->pbSearchStatus->show();
     ui->pbSearchStatus->setRange(0, 100);
