@@ -648,7 +648,8 @@ void TstDeviceListBench::wholeProcess()
                                             environment, bFallback, iTimeoutMs);
         pLife->iWallNs = nowNs() - iStartNs;
         pLife->iCpuNs = endedChildrenCpuNs() - iCpuStart;
-        const QString sWho = bWindow ? QStringLiteral("the window's process") : QStringLiteral("the bare reader's");
+        const QString sWho =
+            bWindow ? QStringLiteral("the window's process") : QStringLiteral("the bare reader's process");
         QVERIFY2(result.bFinished, qPrintable(sWho + QStringLiteral(" did not end")));
         QVERIFY2(result.iExitCode == 0, qPrintable(sWho + QStringLiteral(" failed")));
         const QStringList lstWhole = result.mapChecks.value(QStringLiteral("whole")).split(QLatin1Char(' '));
