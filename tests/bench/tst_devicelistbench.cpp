@@ -8,8 +8,13 @@
 // net.ipv4.ping_group_range set to "1 0", the measured process run as nobody, so that no raw
 // socket of root stands in), with the ping rounds after the search. There ctest checks only what
 // a loaded machine cannot blur: at most one process started per ping period, and one echo
-// request per device and period as the device side counts them. startUp compares the window's
-// start to a bare QMainWindow's, to the window mapped.
+// request per device and period as the device side counts them. The shown rows' CPU is that of
+// both passes inside one process; wholeProcess measures from outside, as the parent's account of
+// its ended children, the whole life of a process started for it: the window from main() with
+// the ping monitor on, through its start-up search and a few ping rounds, against a bare
+// QMainWindow with a socket that reads the same replies as long; what start-up to the window
+// mapped takes of it comes along. startUp compares the window's start to a bare QMainWindow's,
+// to the window mapped.
 //
 // ctest runs every row once with 100 devices. By hand, one row per private site (the simulator
 // takes long to remove thousands of addresses before a next row could add them again):
@@ -18,6 +23,8 @@
 //       "replies:all at once"
 //   LORIMET_BENCH_DEVICES=3000 LORIMET_BENCH_ROUNDS=7 scripts/site run -- build/tst_devicelistbench
 //       "shown:fallback, spread over 500 ms"
+//   LORIMET_BENCH_DEVICES=3000 LORIMET_BENCH_ROUNDS=3 scripts/site run -- build/tst_devicelistbench
+//       "wholeProcess:in-process echo, spread over 500 ms"
 //   LORIMET_BENCH_ROUNDS=7 scripts/site run -- build/tst_devicelistbench startUp
 // Figures are medians over the rounds; LORIMET_BENCH_VERBOSE lists the longest blocks.
 #include "benchprobe.h"
@@ -52,8 +59,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -114,13 +123,20 @@ int fromEnvironment(const char* pName, int iDefault)
     return bOk && iValue >= 0 ? iValue : iDefault;
 }
 
-// CPU of the process and of its ended children (every fping of the fallback).
-qint64 cpuWithChildrenNs()
+// CPU of the process's children that have ended and been waited for, each with its own ended
+// children: every fping of the fallback, or every measured process as its parent sees it.
+qint64 endedChildrenCpuNs()
 {
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     const auto ns = [](const timeval& tv) { return (qint64(tv.tv_sec) * 1000000 + tv.tv_usec) * 1000; };
-    return clockNs(CLOCK_PROCESS_CPUTIME_ID) + ns(children.ru_utime) + ns(children.ru_stime);
+    return ns(children.ru_utime) + ns(children.ru_stime);
+}
+
+// CPU of the process, all its threads, and of its ended children.
+qint64 cpuWithChildrenNs()
+{
+    return clockNs(CLOCK_PROCESS_CPUTIME_ID) + endedChildrenCpuNs();
 }
 
 // The same, as a probe outside the process reads it: /proc/PID/stat's user and system time of
@@ -150,7 +166,9 @@ qint64 pidsAllocated()
 }
 
 // A virtual X server inside the site: its display number from -displayfd, so that runs in
-// parallel never meet; unix socket only.
+// parallel never meet; unix socket only. It serves one measured process after another: without
+// -noreset it resets as the last client leaves, and a client that connects meanwhile may wait
+// for ever.
 class VirtualDisplay
 {
 public:
@@ -169,7 +187,7 @@ public:
         m_process.start(QStringLiteral("Xvfb"),
                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+                         QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QElapsedTimer elapsed;
         elapsed.start();
         while (!m_process.canReadLine() && elapsed.elapsed() < 20000 && m_process.state() != QProcess::NotRunning)
@@ -185,6 +203,21 @@ private:
     QProcess m_process;
     QString m_sDisplay;
 };
+
+// What a measured process on the display needs: a home that nobody too may write to, no
+// runtime folder of ours.
+QProcessEnvironment displayEnvironment(const VirtualDisplay& display, const QTemporaryDir& home, int iSpreadMs)
+{
+    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.display());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("LORIMET_BENCH_SPREAD_MS"), QString::number(iSpreadMs));
+    return environment;
+}
 
 struct ChildResult
 {
@@ -220,6 +253,15 @@ ChildResult runChild(const QString& sMode, QProcessEnvironment environment, bool
         std::fflush(stdout);
     }
     if (process.state() != QProcess::NotRunning) {
+        // A process that changed its user has lost unshare's --kill-child: end the namespace's
+        // first process, and with it the namespace, by its id.
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(process.processId()));
+        if (children.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& baPid : children.readAll().split(' ')) {
+                if (baPid.trimmed().toInt() > 0)
+                    ::kill(pid_t(baPid.trimmed().toInt()), SIGKILL);
+            }
+        }
         process.kill();
         process.waitForFinished(3000);
         return result;
@@ -335,6 +377,8 @@ private slots:
     void replies();
     void shown_data();
     void shown();
+    void wholeProcess_data();
+    void wholeProcess();
     void startUp();
 
 private:
@@ -534,15 +578,7 @@ void TstDeviceListBench::shown()
         QVERIFY(range.set("1 0"));
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), display.display());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    environment.insert(QStringLiteral("LORIMET_BENCH_SPREAD_MS"), QString::number(iSpreadMs));
+    QProcessEnvironment environment = displayEnvironment(display, home, iSpreadMs);
     environment.insert(QStringLiteral("LORIMET_BENCH_SIM_PID"), QString::number(site.processId()));
     const int iTimeoutMs = 60000 + m_iRounds * (40000 + m_iDevices * 20);
     const ChildResult result = runChild(QStringLiteral("shown"), environment, bFallback, iTimeoutMs);
@@ -570,6 +606,96 @@ void TstDeviceListBench::shown()
         QVERIFY2(iEchos >= m_iDevices && iEchos <= m_iDevices * (iPeriods + 1), qPrintable(sFigures));
     }
     QCOMPARE(iRounds, m_iRounds);
+}
+
+// The whole life of a process as the machine accounts for it from outside: the program's window
+// from main() through its start-up search and the ping rounds after it, against a bare reader
+// of the same replies that lives as long, in turns.
+void TstDeviceListBench::wholeProcess_data()
+{
+    QTest::addColumn<bool>("bFallback");
+    QTest::addColumn<int>("iSpreadMs");
+    QTest::newRow("in-process echo, spread over 500 ms") << false << 500;
+    QTest::newRow("fallback, spread over 500 ms") << true << 500;
+}
+
+void TstDeviceListBench::wholeProcess()
+{
+    QFETCH(bool, bFallback);
+    QFETCH(int, iSpreadMs);
+    TestSite site;
+    QVERIFY2(site.start(siteJson(m_iDevices, iSpreadMs), 180000), qPrintable(site.errorString()));
+    VirtualDisplay display;
+    QVERIFY2(display.start(), "Xvfb did not start");
+    PingGroupRange range;
+    if (bFallback)
+        QVERIFY(range.set("1 0"));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QProcessEnvironment environment = displayEnvironment(display, home, iSpreadMs);
+
+    struct Life
+    {
+        qint64 iCpuNs = 0;       // the whole process with all it started, from its parent
+        qint64 iMappedCpuNs = 0; // of it, up to the window mapped, from inside
+        qint64 iWallNs = 0;
+    };
+    const int iTimeoutMs = 60000 + m_iDevices * 20;
+    const auto live = [&](bool bWindow, Life* pLife) {
+        const qint64 iCpuStart = endedChildrenCpuNs();
+        const qint64 iStartNs = nowNs();
+        const ChildResult result = runChild(bWindow ? QStringLiteral("whole-window") : QStringLiteral("whole-bare"),
+                                            environment, bFallback, iTimeoutMs);
+        pLife->iWallNs = nowNs() - iStartNs;
+        pLife->iCpuNs = endedChildrenCpuNs() - iCpuStart;
+        const QString sWho =
+            bWindow ? QStringLiteral("the window's process") : QStringLiteral("the bare reader's process");
+        QVERIFY2(result.bFinished, qPrintable(sWho + QStringLiteral(" did not end")));
+        QVERIFY2(result.iExitCode == 0, qPrintable(sWho + QStringLiteral(" failed")));
+        const QStringList lstWhole = result.mapChecks.value(QStringLiteral("whole")).split(QLatin1Char(' '));
+        QVERIFY2(lstWhole.size() == 2, qPrintable(sWho + QStringLiteral(" gave no figures")));
+        pLife->iMappedCpuNs = lstWhole.at(0).toLongLong();
+        QCOMPARE(lstWhole.at(1).toInt(), m_iDevices);
+    };
+    QList<Life> lstBare;
+    QList<Life> lstWindow;
+    if (!takeTurns(
+            m_iRounds, &lstBare, &lstWindow, [&](Life* pLife) { live(false, pLife); },
+            [&](Life* pLife) { live(true, pLife); }))
+        return;
+
+    const auto median = [](QList<qint64> lst) {
+        std::sort(lst.begin(), lst.end());
+        return lst.at(lst.size() / 2);
+    };
+    // Median ratio with its range, and both medians.
+    const auto compare = [&](const std::function<qint64(const Life&)>& figure) {
+        QList<double> lstRatios;
+        QList<qint64> lstWindowNs;
+        QList<qint64> lstBareNs;
+        for (int i = 0; i < lstWindow.size(); ++i) {
+            lstWindowNs << figure(lstWindow.at(i));
+            lstBareNs << figure(lstBare.at(i));
+            lstRatios << double(lstWindowNs.last()) / double(qMax<qint64>(lstBareNs.last(), 1));
+        }
+        std::sort(lstRatios.begin(), lstRatios.end());
+        return QString::asprintf("ratio %.2f (%.2f-%.2f), %.0f ms vs %.0f ms", lstRatios.at(lstRatios.size() / 2),
+                                 lstRatios.first(), lstRatios.last(), ms(median(lstWindowNs)), ms(median(lstBareNs)));
+    };
+    QList<qint64> lstWindowWall;
+    QList<qint64> lstBareWall;
+    for (int i = 0; i < lstWindow.size(); ++i) {
+        lstWindowWall << lstWindow.at(i).iWallNs;
+        lstBareWall << lstBare.at(i).iWallNs;
+    }
+    qInfo().noquote() << QString::asprintf(
+        "N=%d, whole process, %s (median of %d), lives of %.0f ms vs %.0f ms:", m_iDevices, QTest::currentDataTag(),
+        m_iRounds, ms(median(lstWindowWall)), ms(median(lstBareWall)));
+    qInfo().noquote() << "  CPU, window against the bare reader:"
+                      << compare([](const Life& life) { return life.iCpuNs; });
+    qInfo().noquote() << "  of it start-up to mapped:" << compare([](const Life& life) { return life.iMappedCpuNs; });
+    qInfo().noquote() << "  and after (both passes, ping rounds):"
+                      << compare([](const Life& life) { return life.iCpuNs - life.iMappedCpuNs; });
 }
 
 // Start-up to the window mapped: the program's window against a bare QMainWindow, in turns.
@@ -893,6 +1019,88 @@ int runStartUp(int argc, char** argv, bool bWindow)
     return watch.iExposedNs > 0 ? 0 : 1;
 }
 
+// The rows of the device list, every group's children.
+int deviceRows(const QTreeWidget* pTree)
+{
+    int iRows = 0;
+    for (int i = 0; pTree && i < pTree->topLevelItemCount(); ++i)
+        iRows += pTree->topLevelItem(i)->childCount();
+    return iRows;
+}
+
+// The measured process of wholeProcess, a whole life: the program's window as main() starts it,
+// the ping monitor on, through its start-up search and the ping rounds after it; or a bare
+// QMainWindow whose socket sends the same two requests and reads every reply, as long. Prints
+// its CPU at the window mapped and how many devices it listed or heard.
+int runWholeProcess(int argc, char** argv, bool bWindow)
+{
+    const int iDevices = qMax(1, fromEnvironment("LORIMET_BENCH_DEVICES", 100));
+    const qint64 iLifeMs = kPassGapMs + fromEnvironment("LORIMET_BENCH_SPREAD_MS", 0) + kSettleMs +
+                           qMax(2, fromEnvironment("LORIMET_BENCH_PING_PERIODS", 3)) * kPingPeriodMs;
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QTranslator appTranslator;
+    QTranslator qtTranslator;
+    std::unique_ptr<QMainWindow> pWindow;
+    QUdpSocket socket;
+    QSet<quint32> setSenders;
+    if (bWindow) {
+        QDir::setCurrent(dir.path());
+        GlobalData::init(dir.path());
+        LanguageSetup::install(appTranslator, qtTranslator);
+        // The window's start-up search goes out as it is constructed.
+        pWindow = TestWindow::create(dir.path(), QByteArrayLiteral("[SEARCH]\nPING_ACTIVE=true\nPING_PERIOD=") +
+                                                     QByteArray::number(kPingPeriodMs) + '\n');
+    } else {
+        pWindow = std::make_unique<QMainWindow>();
+        pWindow->setWindowTitle(QStringLiteral("bare"));
+        pWindow->resize(1000, 700);
+        if (!socket.bind(QHostAddress::AnyIPv4, kPort, QAbstractSocket::DontShareAddress)) {
+            qWarning("bare reader: %s", qPrintable(socket.errorString()));
+            return 1;
+        }
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+        QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [&socket, &setSenders]() {
+            while (socket.hasPendingDatagrams()) {
+                QHostAddress sender;
+                readDatagram(&socket, &sender);
+                if (sender != kHost)
+                    setSenders.insert(sender.toIPv4Address());
+            }
+        });
+        socket.writeDatagram(QByteArray("(ID:?)"), kSubnetBroadcast, kPort);
+        QTimer::singleShot(kPassGapMs, Qt::PreciseTimer, &socket,
+                           [&socket]() { socket.writeDatagram(QByteArray("(CB)(ID:?)"), kSubnetBroadcast, kPort); });
+    }
+    const qint64 iSearchNs = nowNs();
+    ExposeWatch watch;
+    pWindow->winId();
+    pWindow->windowHandle()->installEventFilter(&watch);
+    pWindow->show();
+    QTimer::singleShot(20000, &watch.loop, &QEventLoop::quit);
+    watch.loop.exec();
+    const qint64 iMappedCpuNs = cpuWithChildrenNs();
+    runLoopFor(iSearchNs + iLifeMs * 1000000);
+
+    // A loaded machine may list late: then the process lives on until it did.
+    int iListed = 0;
+    if (bWindow) {
+        const QString sAllFound = QString::number(iDevices) + QStringLiteral(" Geräte gefunden.");
+        (void)QTest::qWaitFor([&]() { return pWindow->statusBar()->currentMessage() == sAllFound; }, kLateRepliesMs);
+        iListed = deviceRows(pWindow->findChild<QTreeWidget*>(QStringLiteral("twDevices")));
+        if (iListed != iDevices)
+            qWarning("window listed %d of %d devices: %s", iListed, iDevices,
+                     qPrintable(pWindow->statusBar()->currentMessage()));
+    } else {
+        (void)QTest::qWaitFor([&]() { return setSenders.size() == iDevices; }, kLateRepliesMs);
+        iListed = setSenders.size();
+    }
+    printCheck(QStringLiteral("whole"), QStringLiteral("%1 %2").arg(iMappedCpuNs).arg(iListed));
+    if (watch.iExposedNs < 0)
+        qWarning("the window was not mapped");
+    return watch.iExposedNs > 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     // Debug lines on the terminal would be measured along with the window.
@@ -901,6 +1109,10 @@ int main(int argc, char** argv)
     if (baChild.startsWith("startup-")) {
         TestNetwork::requirePrivateSite();
         return runStartUp(argc, argv, baChild == "startup-window");
+    }
+    if (baChild.startsWith("whole-")) {
+        TestNetwork::requirePrivateSite();
+        return runWholeProcess(argc, argv, baChild == "whole-window");
     }
     Probe app(argc, argv);
     if (baChild == "shown") {
