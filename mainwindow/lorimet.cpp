@@ -3,6 +3,7 @@
 #include "ui_lorimet.h"
 
 #include "appsettings.h"
+#include "deferrediconengine.h"
 #include "devicelink.h"
 #include "devicesearch.h"
 #include "exceptionlog.h"
@@ -31,6 +32,29 @@ const char kVersion[] = "v4.1";
 // New devices wait for their rows, which take longer than their datagrams: a receive slice
 // ends after this many, so a click waits one slice at most.
 constexpr int kNewDevicesPerSlice = 48;
+
+// The form's buttons get their icons here rather than from the form, so that none is decoded
+// before the window is mapped and one image serves both uses of configure.png.
+void setButtonIcons(Ui::LorimetClass& form)
+{
+    const auto icon = [](const char* pName) {
+        return DeferredIconEngine::icon(QStringLiteral(":/Lorimet/Resources/") + QLatin1String(pName));
+    };
+    const QIcon configure = icon("configure.png");
+    form.pbSearch->setIcon(icon("find.png"));
+    form.pbManualSearch->setIcon(icon("inqury.png"));
+    form.pbReadConfig->setIcon(configure);
+    form.pbAbort->setIcon(icon("about.png"));
+    form.pbSubmitChanges->setIcon(icon("transfer.png"));
+    form.pbTest->setIcon(icon("focus.png"));
+    form.pbFirmwareUpdate->setIcon(icon("wrench.png"));
+    form.pbLoad->setIcon(icon("import.png"));
+    form.pbSave->setIcon(icon("export.png"));
+    form.pbBackup->setIcon(icon("Disk-backup-icon.png"));
+    form.pbRestore->setIcon(icon("back.png"));
+    form.cbLogHex->setIcon(configure);
+    form.pbClear->setIcon(icon("trash.png"));
+}
 } // namespace
 
 Lorimet::Lorimet(QWidget* parent, Qt::WindowFlags flags) : Lorimet(defaultSettingsPath(), nullptr, parent, flags) {}
@@ -53,6 +77,7 @@ QString Lorimet::defaultSettingsPath()
 void Lorimet::construct()
 {
     ui->setupUi(this);
+    setButtonIcons(*ui);
     setWindowTitle(QStringLiteral("%1 %2").arg(QLatin1String(kApplicationName), QLatin1String(kVersion)));
 
     m_parameterTexts.fillStandard();

@@ -74,6 +74,8 @@ private slots:
 
     void initialWidgets_data();
     void initialWidgets();
+    void buttonIcons_data();
+    void buttonIcons();
     void settingsSwitchWidgets();
     void writeBackOnClose();
     void valuesOutOfRangeTakeTheirDefault();
@@ -170,6 +172,46 @@ void TstLorimetWindow::initialWidgets()
     QCOMPARE(pWidget->toolTip(), sToolTip);
     QCOMPARE(pWidget->isEnabled(), bEnabled);
     QCOMPARE(pWidget->isVisible(), bVisible);
+}
+
+void TstLorimetWindow::buttonIcons_data()
+{
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<QString>("sFile");
+    const QList<QPair<const char*, const char*>> lstIcons{{"pbSearch", "find.png"},
+                                                          {"pbManualSearch", "inqury.png"},
+                                                          {"pbReadConfig", "configure.png"},
+                                                          {"pbAbort", "about.png"},
+                                                          {"pbSubmitChanges", "transfer.png"},
+                                                          {"pbTest", "focus.png"},
+                                                          {"pbFirmwareUpdate", "wrench.png"},
+                                                          {"pbLoad", "import.png"},
+                                                          {"pbSave", "export.png"},
+                                                          {"pbBackup", "Disk-backup-icon.png"},
+                                                          {"pbRestore", "back.png"},
+                                                          {"cbLogHex", "configure.png"},
+                                                          {"pbClear", "trash.png"}};
+    for (const auto& icon : lstIcons)
+        QTest::newRow(icon.first) << QString::fromLatin1(icon.first)
+                                  << QStringLiteral(":/Lorimet/Resources/") + QLatin1String(icon.second);
+}
+
+// The icons are decoded only when first drawn: what a button draws, enabled or not, must still be
+// its own resource image.
+void TstLorimetWindow::buttonIcons()
+{
+    QFETCH(QString, sName);
+    QFETCH(QString, sFile);
+    auto pWindow = newWindow();
+    pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
+    auto* pButton = pWindow->findChild<QAbstractButton*>(sName);
+    QVERIFY2(pButton, qPrintable(sName));
+    const QIcon expected(sFile);
+    QVERIFY(!expected.isNull());
+    const QSize size = pButton->iconSize();
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+        QCOMPARE(pButton->icon().pixmap(size, mode).toImage(), expected.pixmap(size, mode).toImage());
 }
 
 void TstLorimetWindow::settingsSwitchWidgets()
