@@ -365,6 +365,29 @@ private:
     }
     QByteArray m_baSaved;
 };
+
+// What a shown row and wholeProcess measure on: the site, a virtual display of its own, the
+// ping range for the fallback and a home for the measured process.
+struct MeasuredSite
+{
+    TestSite site;
+    VirtualDisplay display;
+    PingGroupRange range;
+    QTemporaryDir home;
+
+    // Empty when all is set up, else what failed.
+    QString start(int iDevices, int iSpreadMs, bool bFallback)
+    {
+        if (!site.start(siteJson(iDevices, iSpreadMs), 180000))
+            return site.errorString();
+        if (!display.start())
+            return QStringLiteral("Xvfb did not start");
+        // The site is this test's own: its namespace may refuse ICMP datagram sockets to every group.
+        if (bFallback && !range.set("1 0"))
+            return QStringLiteral("net.ipv4.ping_group_range could not be set");
+        return home.isValid() ? QString() : QStringLiteral("no home directory");
+    }
+};
 } // namespace
 
 class TstDeviceListBench : public QObject
@@ -568,18 +591,11 @@ void TstDeviceListBench::shown()
 {
     QFETCH(bool, bFallback);
     QFETCH(int, iSpreadMs);
-    TestSite site;
-    QVERIFY2(site.start(siteJson(m_iDevices, iSpreadMs), 180000), qPrintable(site.errorString()));
-    VirtualDisplay display;
-    QVERIFY2(display.start(), "Xvfb did not start");
-    // The site is this test's own: its namespace may refuse ICMP datagram sockets to every group.
-    PingGroupRange range;
-    if (bFallback)
-        QVERIFY(range.set("1 0"));
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QProcessEnvironment environment = displayEnvironment(display, home, iSpreadMs);
-    environment.insert(QStringLiteral("LORIMET_BENCH_SIM_PID"), QString::number(site.processId()));
+    MeasuredSite measured;
+    const QString sError = measured.start(m_iDevices, iSpreadMs, bFallback);
+    QVERIFY2(sError.isEmpty(), qPrintable(sError));
+    QProcessEnvironment environment = displayEnvironment(measured.display, measured.home, iSpreadMs);
+    environment.insert(QStringLiteral("LORIMET_BENCH_SIM_PID"), QString::number(measured.site.processId()));
     const int iTimeoutMs = 60000 + m_iRounds * (40000 + m_iDevices * 20);
     const ChildResult result = runChild(QStringLiteral("shown"), environment, bFallback, iTimeoutMs);
     QVERIFY2(result.bFinished && result.iExitCode == 0, "the measured process failed");
@@ -623,16 +639,10 @@ void TstDeviceListBench::wholeProcess()
 {
     QFETCH(bool, bFallback);
     QFETCH(int, iSpreadMs);
-    TestSite site;
-    QVERIFY2(site.start(siteJson(m_iDevices, iSpreadMs), 180000), qPrintable(site.errorString()));
-    VirtualDisplay display;
-    QVERIFY2(display.start(), "Xvfb did not start");
-    PingGroupRange range;
-    if (bFallback)
-        QVERIFY(range.set("1 0"));
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    const QProcessEnvironment environment = displayEnvironment(display, home, iSpreadMs);
+    MeasuredSite measured;
+    const QString sError = measured.start(m_iDevices, iSpreadMs, bFallback);
+    QVERIFY2(sError.isEmpty(), qPrintable(sError));
+    const QProcessEnvironment environment = displayEnvironment(measured.display, measured.home, iSpreadMs);
 
     struct Life
     {
