@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -212,12 +213,12 @@ private:
     void forgetListRows();
     QIcon sharedIcon(const QString& sPath);
     void flushPane();
-    QMap<QString, QTreeWidgetItem*> m_mapDeviceRows; // listed address -> its row
-    QStringList m_lstUnlistedIps;                    // accepted since the last rebuild
-    QMap<QString, QIcon> m_mapIcons;                 // by resource path, made once
-    QMap<QString, int> m_mapTextWidths;              // text advance by text, digits as "0" if alike
-    int m_iDigitsAlike = -1;                         // all digits equally wide: 1, not: 0, unknown: -1
-    int m_iAddressTextWidth = 0;                     // widest device texts measured so far
+    QHash<QString, QTreeWidgetItem*> m_hashDeviceRows; // listed address -> its row
+    QStringList m_lstUnlistedIps;                      // accepted since the last rebuild
+    QMap<QString, QIcon> m_mapIcons;                   // by resource path, made once
+    QMap<QString, int> m_mapTextWidths;                // text advance by text, digits as "0" if alike
+    int m_iDigitsAlike = -1;                           // all digits equally wide: 1, not: 0, unknown: -1
+    int m_iAddressTextWidth = 0;                       // widest device texts measured so far
     int m_iDescriptionTextWidth = 0;
     int m_iAddressColumnWidth = 0; // what the widest row of each column needs
     int m_iDescriptionColumnWidth = 0;

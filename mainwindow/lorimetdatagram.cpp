@@ -65,7 +65,7 @@ void Lorimet::onSliceEnded(bool bMorePending)
         m_iBatchStartMs = iNowMs;
     // A short list lays out in next to no time: its rows join at the end of every slice, and
     // the paint keeps its own pace.
-    if (m_mapDeviceRows.size() < kListAtOnceRows && !m_lstUnlistedIps.isEmpty()) {
+    if (m_hashDeviceRows.size() < kListAtOnceRows && !m_lstUnlistedIps.isEmpty()) {
         throttleListPaint();
         rebuildDeviceTree();
     }

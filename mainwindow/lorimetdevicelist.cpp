@@ -68,13 +68,13 @@ void Lorimet::rebuildDeviceTree(bool bShowCount)
     // listed ones: the view hears of a run once, not of every row.
     QMap<QTreeWidgetItem*, QList<QTreeWidgetItem*>> mapNewRows;
     for (const QString& sIp : qAsConst(lstUnlisted)) {
-        if (m_mapDeviceRows.contains(sIp))
+        if (m_hashDeviceRows.contains(sIp))
             continue;
         ProtoHandlerBase* pHandler = m_pLink->handler(sIp);
         if (!pHandler)
             continue;
         QTreeWidgetItem* pRow = newDeviceRow(pHandler, sIp);
-        m_mapDeviceRows.insert(sIp, pRow);
+        m_hashDeviceRows.insert(sIp, pRow);
         mapNewRows[groupRow(pHandler)].append(pRow);
     }
     bool bWider = false;
@@ -128,10 +128,10 @@ void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
     QTreeWidgetItem* pRow = nullptr;
     if (!sOldIp.isEmpty() && sOldIp != sIp) {
         // A row still listed under the new address belonged to a device that is gone.
-        delete m_mapDeviceRows.take(sIp);
-        pRow = m_mapDeviceRows.take(sOldIp);
+        delete m_hashDeviceRows.take(sIp);
+        pRow = m_hashDeviceRows.take(sOldIp);
     } else {
-        pRow = m_mapDeviceRows.take(sIp);
+        pRow = m_hashDeviceRows.take(sIp);
     }
     if (pRow) {
         if (QTreeWidgetItem* pParent = pRow->parent())
@@ -143,7 +143,7 @@ void Lorimet::placeDeviceRow(const QString& sIp, const QString& sOldIp)
     }
     QTreeWidgetItem* pGroup = groupRow(pHandler);
     pGroup->insertChild(sortedPlace(pGroup, rowKey(pRow)), pRow);
-    m_mapDeviceRows.insert(sIp, pRow);
+    m_hashDeviceRows.insert(sIp, pRow);
     if (measureListRow(pRow))
         fitListColumns();
 }
@@ -312,7 +312,7 @@ void Lorimet::fitListColumns()
 // The list was emptied (a new search): its rows are gone, and every device still known is listed anew.
 void Lorimet::forgetListRows()
 {
-    m_mapDeviceRows.clear();
+    m_hashDeviceRows.clear();
     m_mapGroupItems.clear();
     m_lstUnlistedIps = m_pLink->addresses();
     m_mapTextWidths.clear();
@@ -334,7 +334,7 @@ QIcon Lorimet::sharedIcon(const QString& sPath)
 void Lorimet::on_pingStateChanged(QString sIp, bool bState)
 {
     // Every device reports every period; only a change is worth the view's repaint.
-    QTreeWidgetItem* pRow = m_mapDeviceRows.value(sIp);
+    QTreeWidgetItem* pRow = m_hashDeviceRows.value(sIp);
     if (!pRow)
         return;
     const QVariant state = pRow->data(0, kPingStateRole);

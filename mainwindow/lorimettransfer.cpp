@@ -173,7 +173,7 @@ void Lorimet::showReconnecting()
     enterState(ConfigWorkflow::State::Reconnecting);
 
     const QString sDescription = pHandler->m_mapValues.value(QLatin1String(Protocol::Key::Description));
-    if (QTreeWidgetItem* pRow = m_mapDeviceRows.value(m_sCurrentIp))
+    if (QTreeWidgetItem* pRow = m_hashDeviceRows.value(m_sCurrentIp))
         pRow->setText(1, sDescription);
     setDeviceInfoValue(QLatin1String(Protocol::InfoKey::Description), sDescription);
 
@@ -188,7 +188,7 @@ void Lorimet::showReconnecting()
     m_sCurrentIp = sNew;
     placeDeviceRow(sNew, sOld);
     // Re-placing the row drops the selection; the device stays the selected one.
-    if (QTreeWidgetItem* pRow = m_mapDeviceRows.value(sNew))
+    if (QTreeWidgetItem* pRow = m_hashDeviceRows.value(sNew))
         ui->twDevices->setCurrentItem(pRow);
     setDeviceInfoValue(QLatin1String(Protocol::InfoKey::LocalIp), sNew);
 }
