@@ -6,14 +6,18 @@
 //
 // By hand: LORIMET_PINGLOAD_DEVICES=1000 ctest -R tst_pingload -V
 // LORIMET_PINGLOAD_PATHS=echo,fping (of echo, fping, command) measures only those.
+// LORIMET_PINGLOAD_BALLAST_MB=100 makes this process as large as the window's, which is what a
+// fork copies.
 #include "pingworker.h"
 #include "testnetwork.h"
 #include "testsite.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -65,6 +69,7 @@ private:
     Figures measure(PingWorker::Path path);
 
     TestSite m_site;
+    QByteArray m_baBallast;
     QStringList m_lstAddresses;
     int m_iPeriods = 5;
 };
@@ -74,6 +79,8 @@ void TstPingLoad::initTestCase()
     TestNetwork::requirePrivateSite();
     const int iDevices = fromEnvironment("LORIMET_PINGLOAD_DEVICES", 100);
     m_iPeriods = fromEnvironment("LORIMET_PINGLOAD_PERIODS", 5);
+    // Written, so that every page is this process's own.
+    m_baBallast.fill('x', fromEnvironment("LORIMET_PINGLOAD_BALLAST_MB", 0) * 1024 * 1024);
     // The devices from 192.168.1.1 on, as sim/sites/thousand.json has them.
     const QByteArray baSite = QStringLiteral(R"({"generate": [{"count": %1, "type": "WXF", "ip": "192.168.1.1",
         "mask": "255.255.0.0", "description": "Box %n"}]})")
@@ -120,7 +127,13 @@ TstPingLoad::Figures TstPingLoad::measure(PingWorker::Path path)
     const CpuUs cpuStart = processCpuUs();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(m_iPeriods * 1000);
+    {
+        // A plain event loop, as the window's: QTest::qWait would wake this thread every 10 ms
+        // and put its own polling into the figure.
+        QEventLoop loop;
+        QTimer::singleShot(m_iPeriods * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const CpuUs cpuEnd = processCpuUs();
     Figures figures;
     figures.iChildrenMs = (cpuEnd.iChildren - cpuStart.iChildren) / 1000;
