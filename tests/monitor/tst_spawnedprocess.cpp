@@ -28,7 +28,7 @@ class TstSpawnedProcess : public QObject
 private slots:
     void inputLargerThanAPipeArrivesWhole();
     void lineByLineOutputComesInBatches();
-    void lastLineWithoutNewlineComesAtTheEnd();
+    void linesComeBeforeTheEnd();
     void endSeenWhileSomethingElseHoldsTheOutput();
     void programThatCannotStart();
     void destroyedWhileRunningLeavesNoChild();
@@ -73,16 +73,18 @@ void TstSpawnedProcess::lineByLineOutputComesInBatches()
     QVERIFY2(iBatches < 100, qPrintable(QString::number(iBatches)));
 }
 
-void TstSpawnedProcess::lastLineWithoutNewlineComesAtTheEnd()
+void TstSpawnedProcess::linesComeBeforeTheEnd()
 {
+    // A line is there while the child still runs; a last one without '\n' only at its end.
     SpawnedProcess process;
     QByteArray baBeforeEnd;
     connect(&process, &SpawnedProcess::linesReady, this, [&] { baBeforeEnd += process.takeLines(); });
     QSignalSpy finished(&process, &SpawnedProcess::finished);
-    QVERIFY(process.start(QStringLiteral("sh"), shell(QStringLiteral("echo one; printf two")), QByteArray()));
+    QVERIFY(process.start(QStringLiteral("sh"), shell(QStringLiteral("echo one; printf tw; sleep 1; printf o")),
+                          QByteArray()));
     QVERIFY(finished.wait(5000));
-    QCOMPARE(baBeforeEnd + process.takeLines(), QByteArray("one\ntwo"));
-    QVERIFY(!baBeforeEnd.contains("two"));
+    QCOMPARE(baBeforeEnd, QByteArray("one\n"));
+    QCOMPARE(process.takeLines(), QByteArray("two"));
 }
 
 void TstSpawnedProcess::endSeenWhileSomethingElseHoldsTheOutput()
