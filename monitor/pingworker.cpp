@@ -6,6 +6,7 @@
 #include "logcategories.h"
 #include "pingcommand.h"
 #include "platformservices.h"
+#include "spawnedprocess.h"
 
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -50,13 +51,15 @@ PingWorker::PingWorker(int iPeriod, QObject* parent)
 PingWorker::~PingWorker()
 {
     // Runs on the worker's thread as it ends: no ping may outlive the worker.
-    QList<QProcess*> lstProcesses = m_mapProcesses.keys();
-    lstProcesses += m_mapSweeps.keys();
-    for (QProcess* pProcess : qAsConst(lstProcesses)) {
+    const QList<QProcess*> lstProcesses = m_mapProcesses.keys();
+    for (QProcess* pProcess : lstProcesses) {
         disconnect(pProcess, nullptr, this, nullptr);
         pProcess->kill();
         pProcess->waitForFinished(1000);
     }
+    // A running fping is killed by its own object, a child of this one.
+    for (SpawnedProcess* pProcess : m_mapSweeps.keys())
+        disconnect(pProcess, nullptr, this, nullptr);
 }
 
 QString PingWorker::pathDescription() const
@@ -204,68 +207,65 @@ void PingWorker::onErrorOccurred(QProcess::ProcessError p)
 
 void PingWorker::startSweep(const QStringList& lstAddresses)
 {
-    auto* pProcess = new QProcess(this);
+    auto* pProcess = new SpawnedProcess(this);
     m_mapSweeps.insert(pProcess, QSet<QString>(lstAddresses.cbegin(), lstAddresses.cend()));
-    // Its complaints about single addresses ("ICMP Host Unreachable from ...") change nothing:
-    // only an address reported alive counts as answered.
-    pProcess->setStandardErrorFile(QProcess::nullDevice());
-    connect(pProcess, &QProcess::readyReadStandardOutput, this, &PingWorker::onSweepOutput);
-    connect(pProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &PingWorker::onSweepFinished);
-    connect(pProcess, &QProcess::errorOccurred, this, &PingWorker::onSweepError);
+    connect(pProcess, &SpawnedProcess::linesReady, this, &PingWorker::onSweepOutput);
+    connect(pProcess, &SpawnedProcess::finished, this, &PingWorker::onSweepFinished);
     QStringList lstArguments;
     for (const std::string& sArgument : PingCommand::fpingArguments(kAnswerWaitMs, kSweepIntervalUs))
         lstArguments << QString::fromStdString(sArgument);
-    pProcess->start(m_sProgram, lstArguments, QIODevice::ReadWrite);
     // The addresses on standard input: a site of thousands would not fit every command line.
-    pProcess->write(lstAddresses.join(QLatin1Char('\n')).toLatin1() + '\n');
-    pProcess->closeWriteChannel();
+    // Its complaints about single addresses ("ICMP Host Unreachable from ...") go nowhere: only
+    // an address reported alive counts as answered.
+    if (!pProcess->start(m_sProgram, lstArguments, lstAddresses.join(QLatin1Char('\n')).toLatin1() + '\n'))
+        endSweep(pProcess);
 }
 
 void PingWorker::onSweepOutput()
 {
-    auto* pProcess = qobject_cast<QProcess*>(sender());
+    auto* pProcess = qobject_cast<SpawnedProcess*>(sender());
     const auto it = m_mapSweeps.find(pProcess);
     if (!pProcess || it == m_mapSweeps.end())
         return;
     // Each address is reported as its line comes, not when the slowest one has timed out.
-    while (pProcess->canReadLine()) {
-        const std::string sLine = pProcess->readLine().trimmed().toStdString();
-        const QString sIp = QString::fromStdString(sLine.substr(0, sLine.find(' ')));
-        if (!it.value().remove(sIp))
-            continue;
-        report(sIp, PingCommand::fpingAnsweredAddress(sLine) == sIp.toStdString());
+    const QByteArray baLines = pProcess->takeLines();
+    QVector<QPair<QString, bool>> vecResults;
+    int iFrom = 0;
+    while (iFrom < baLines.size()) {
+        int iEnd = baLines.indexOf('\n', iFrom);
+        if (iEnd < 0)
+            iEnd = baLines.size();
+        const std::string sLine = baLines.mid(iFrom, iEnd - iFrom).trimmed().toStdString();
+        iFrom = iEnd + 1;
+        const std::string sAddress = sLine.substr(0, sLine.find(' '));
+        const QString sIp = QString::fromLatin1(sAddress.data(), int(sAddress.size()));
+        if (it.value().remove(sIp))
+            vecResults.append(qMakePair(sIp, PingCommand::fpingAnsweredAddress(sLine) == sAddress));
     }
+    report(vecResults);
 }
 
 void PingWorker::onSweepFinished()
 {
-    auto* pProcess = qobject_cast<QProcess*>(sender());
+    auto* pProcess = qobject_cast<SpawnedProcess*>(sender());
     if (!pProcess || !m_mapSweeps.contains(pProcess))
         return;
     onSweepOutput();
     endSweep(pProcess);
 }
 
-void PingWorker::onSweepError(QProcess::ProcessError p)
-{
-    // As with the per-device command: every other error is followed by finished.
-    if (p != QProcess::FailedToStart)
-        return;
-    auto* pProcess = qobject_cast<QProcess*>(sender());
-    if (pProcess && m_mapSweeps.contains(pProcess))
-        endSweep(pProcess);
-}
-
-void PingWorker::endSweep(QProcess* pProcess)
+void PingWorker::endSweep(SpawnedProcess* pProcess)
 {
     // What it never reported alive, the last line cut off included, was not answered.
     const QSet<QString> setLeft = m_mapSweeps.take(pProcess);
     pProcess->deleteLater();
     QStringList lstLeft(setLeft.cbegin(), setLeft.cend());
     std::sort(lstLeft.begin(), lstLeft.end());
+    QVector<QPair<QString, bool>> vecResults;
+    vecResults.reserve(lstLeft.size());
     for (const QString& sIp : qAsConst(lstLeft))
-        report(sIp, false);
+        vecResults.append(qMakePair(sIp, false));
+    report(vecResults);
 }
 
 void PingWorker::onCollectTimeout()
@@ -278,10 +278,19 @@ void PingWorker::onCollectTimeout()
 
 void PingWorker::report(const QString& sIp, bool bAnswered)
 {
+    report({qMakePair(sIp, bAnswered)});
+}
+
+void PingWorker::report(const QVector<QPair<QString, bool>>& vecResults)
+{
+    if (vecResults.isEmpty())
+        return;
     {
         // Inserted again if the window removed the address while its ping ran.
         QMutexLocker locker(&m_mutex);
-        m_mapDevices.insert(sIp, bAnswered ? Answered : NotAnswered);
+        for (const auto& result : vecResults)
+            m_mapDevices.insert(result.first, result.second ? Answered : NotAnswered);
     }
-    emit deviceStateChanged(sIp, bAnswered);
+    for (const auto& result : vecResults)
+        emit deviceStateChanged(result.first, result.second);
 }

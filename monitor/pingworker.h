@@ -4,15 +4,18 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QProcess>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
 
 class EchoProber;
 class QTimer;
+class SpawnedProcess;
 
 // Reachability of the listed devices, checked once per period on the worker's own thread.
 // Echo requests go out from inside the process where the system allows it; otherwise one
@@ -69,7 +72,6 @@ private slots:
     void onCollectTimeout();
     void onSweepOutput();
     void onSweepFinished();
-    void onSweepError(QProcess::ProcessError p);
 
 private:
     enum State
@@ -83,8 +85,10 @@ private:
     void tick();
     void startCommand(const QString& sIp);
     void startSweep(const QStringList& lstAddresses);
-    void endSweep(QProcess* pProcess);
+    void endSweep(SpawnedProcess* pProcess);
     void report(const QString& sIp, bool bAnswered);
+    // One batch of results under one lock, then reported in order.
+    void report(const QVector<QPair<QString, bool>>& vecResults);
 
     std::atomic_bool m_bStop{false};
     QMap<QString, int> m_mapDevices;
@@ -98,5 +102,5 @@ private:
     QString m_sProgram;
     QMap<QProcess*, QString> m_mapProcesses;
     // Each running fping with the addresses it has not reported yet.
-    QHash<QProcess*, QSet<QString>> m_mapSweeps;
+    QHash<SpawnedProcess*, QSet<QString>> m_mapSweeps;
 };

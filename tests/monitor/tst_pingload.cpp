@@ -5,20 +5,31 @@
 // each cheaper than a process per device.
 //
 // By hand: LORIMET_PINGLOAD_DEVICES=1000 ctest -R tst_pingload -V
+// LORIMET_PINGLOAD_PATHS=echo,fping (of echo, fping, command) measures only those.
+// LORIMET_PINGLOAD_BALLAST_MB=100 makes this process as large as the window's, which is what a
+// fork copies.
 #include "pingworker.h"
 #include "testnetwork.h"
 #include "testsite.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
-qint64 processCpuUs()
+struct CpuUs
+{
+    qint64 iSelf = 0;
+    qint64 iChildren = 0;
+};
+
+CpuUs processCpuUs()
 {
     // Children count once they have ended and been waited for, as every ping is.
     rusage self{};
@@ -26,7 +37,7 @@ qint64 processCpuUs()
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
     auto us = [](const timeval& tv) { return qint64(tv.tv_sec) * 1000000 + tv.tv_usec; };
-    return us(self.ru_utime) + us(self.ru_stime) + us(children.ru_utime) + us(children.ru_stime);
+    return {us(self.ru_utime) + us(self.ru_stime), us(children.ru_utime) + us(children.ru_stime)};
 }
 
 int fromEnvironment(const char* pName, int iDefault)
@@ -50,6 +61,7 @@ private:
     {
         double dPercent = 0;
         qint64 iCpuMs = 0;
+        qint64 iChildrenMs = 0; // of iCpuMs, in the ping processes
         qint64 iWallMs = 0;
         int iReports = 0;
         int iAnswered = 0; // devices that answered at least once while measured
@@ -57,6 +69,7 @@ private:
     Figures measure(PingWorker::Path path);
 
     TestSite m_site;
+    QByteArray m_baBallast;
     QStringList m_lstAddresses;
     int m_iPeriods = 5;
 };
@@ -66,6 +79,8 @@ void TstPingLoad::initTestCase()
     TestNetwork::requirePrivateSite();
     const int iDevices = fromEnvironment("LORIMET_PINGLOAD_DEVICES", 100);
     m_iPeriods = fromEnvironment("LORIMET_PINGLOAD_PERIODS", 5);
+    // Written, so that every page is this process's own.
+    m_baBallast.fill('x', fromEnvironment("LORIMET_PINGLOAD_BALLAST_MB", 0) * 1024 * 1024);
     // The devices from 192.168.1.1 on, as sim/sites/thousand.json has them.
     const QByteArray baSite = QStringLiteral(R"({"generate": [{"count": %1, "type": "WXF", "ip": "192.168.1.1",
         "mask": "255.255.0.0", "description": "Box %n"}]})")
@@ -105,14 +120,24 @@ TstPingLoad::Figures TstPingLoad::measure(PingWorker::Path path)
     // A first round resolves every neighbour; only then is it the steady cost.
     if (!QTest::qWaitFor([&] { return mapAnswers.size() == m_lstAddresses.size(); }, 60000))
         std::printf("pingload: only %d of the devices answered the first round\n", int(mapAnswers.size()));
+    // Measured from half a period on, so that the window holds whole rounds.
+    QTest::qWait(500);
     mapAnswers.clear();
     iReports = 0;
-    const qint64 iCpuStart = processCpuUs();
+    const CpuUs cpuStart = processCpuUs();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(m_iPeriods * 1000);
+    {
+        // A plain event loop, as the window's: QTest::qWait would wake this thread every 10 ms
+        // and put its own polling into the figure.
+        QEventLoop loop;
+        QTimer::singleShot(m_iPeriods * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const CpuUs cpuEnd = processCpuUs();
     Figures figures;
-    figures.iCpuMs = (processCpuUs() - iCpuStart) / 1000;
+    figures.iChildrenMs = (cpuEnd.iChildren - cpuStart.iChildren) / 1000;
+    figures.iCpuMs = (cpuEnd.iSelf - cpuStart.iSelf) / 1000 + figures.iChildrenMs;
     figures.iWallMs = wall.elapsed();
     figures.iReports = iReports;
     figures.iAnswered = mapAnswers.size();
@@ -122,12 +147,12 @@ TstPingLoad::Figures TstPingLoad::measure(PingWorker::Path path)
     thread.quit();
     thread.wait();
 
-    std::printf("pingload: %-15s %5d devices: %6.2f %% of one core (%lld ms CPU in %lld ms), "
-                "%.0f reports per period, %d devices answered\n",
+    std::printf("pingload: %-15s %5d devices: %6.2f %% of one core (%lld ms CPU, %lld of them in children, in %lld "
+                "ms), %.0f reports per period, %d devices answered\n",
                 path == PingWorker::Path::Command ? "ping command"
                 : path == PingWorker::Path::Sweep ? "fping per period"
                                                   : "in-process echo",
-                int(m_lstAddresses.size()), figures.dPercent, figures.iCpuMs, figures.iWallMs,
+                int(m_lstAddresses.size()), figures.dPercent, figures.iCpuMs, figures.iChildrenMs, figures.iWallMs,
                 double(figures.iReports) / m_iPeriods, figures.iAnswered);
     std::fflush(stdout);
     return figures;
@@ -135,6 +160,18 @@ TstPingLoad::Figures TstPingLoad::measure(PingWorker::Path path)
 
 void TstPingLoad::commandAgainstEcho()
 {
+    const QStringList lstPaths =
+        qEnvironmentVariable("LORIMET_PINGLOAD_PATHS", QStringLiteral("echo,fping,command")).split(QLatin1Char(','));
+    if (!lstPaths.contains(QStringLiteral("command"))) {
+        // Only the figures: the comparisons need the command's.
+        for (const QString& sPath : lstPaths) {
+            if (sPath == QLatin1String("echo"))
+                QCOMPARE(measure(PingWorker::Path::InProcessEcho).iAnswered, m_lstAddresses.size());
+            else if (sPath == QLatin1String("fping"))
+                QCOMPARE(measure(PingWorker::Path::Sweep).iAnswered, m_lstAddresses.size());
+        }
+        return;
+    }
     const Figures echo = measure(PingWorker::Path::InProcessEcho);
     const Figures sweep = measure(PingWorker::Path::Sweep);
     const Figures command = measure(PingWorker::Path::Command);

@@ -1,6 +1,7 @@
 // The ping monitor against the private site: the device side holds some addresses, others are
 // absent. The in-process echo and the ping command follow the same state rules.
 #include "pingworker.h"
+#include "spawnedprocess.h"
 #include "testnetwork.h"
 
 #include <QCoreApplication>
@@ -209,7 +210,7 @@ void TstPingWorker::failedStartCountsAsUnreachable()
     QTRY_VERIFY_WITH_TIMEOUT(reportsFor(kPresent).size() >= 3, 5000);
     QVERIFY(!reportsFor(kPresent).contains(true));
     pWorker->stop();
-    QTRY_VERIFY(pWorker->findChildren<QProcess*>().isEmpty());
+    QTRY_VERIFY(pWorker->findChildren<QProcess*>().isEmpty() && pWorker->findChildren<SpawnedProcess*>().isEmpty());
     QCOMPARE(pWorker->deviceStates().value(kPresent), -1);
 }
 
