@@ -168,14 +168,6 @@ bool SpawnedProcess::isRunning() const
     return m_iPid > 0;
 }
 
-QByteArray SpawnedProcess::takeLines()
-{
-    const int iEnd = m_bEnded ? m_baOutput.size() : m_baOutput.lastIndexOf('\n') + 1;
-    const QByteArray baLines = m_baOutput.left(iEnd);
-    m_baOutput.remove(0, iEnd);
-    return baLines;
-}
-
 void SpawnedProcess::readOutput()
 {
     // Everything there is now; then nothing until the gap has passed, so a child that writes

@@ -42,14 +42,6 @@ bool SpawnedProcess::isRunning() const
     return m_pProcess && m_pProcess->state() != QProcess::NotRunning;
 }
 
-QByteArray SpawnedProcess::takeLines()
-{
-    const int iEnd = m_bEnded ? m_baOutput.size() : m_baOutput.lastIndexOf('\n') + 1;
-    const QByteArray baLines = m_baOutput.left(iEnd);
-    m_baOutput.remove(0, iEnd);
-    return baLines;
-}
-
 void SpawnedProcess::readOutput()
 {
     m_baOutput += m_pProcess->readAllStandardOutput();
