@@ -181,7 +181,9 @@ private slots:
     void englishHasNoGerman();
 
 private:
-    CliRun cli(const QStringList& lstArgs, int iTimeoutMs = 30000);
+    // Only a guard against a hang: under Wine on a loaded machine a set with its read-back once
+    // took longer than 30 s.
+    CliRun cli(const QStringList& lstArgs, int iTimeoutMs = 90000);
     // The devices' parameters as `read --format json` reports them: address -> short key -> stored value.
     QMap<QString, QMap<QString, QString>> readStored(const QStringList& lstArgs, int* piCode = nullptr);
     // Device address -> short key -> stored value, from the output of "read --format json".
