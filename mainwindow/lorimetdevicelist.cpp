@@ -187,7 +187,7 @@ qulonglong Lorimet::rowKey(const QTreeWidgetItem* pRow)
     return pRow->data(0, kSortKeyRole).toULongLong();
 }
 
-// Set up once the list has its first row.
+// Set up once, before the list gets its first row.
 void Lorimet::watchList()
 {
     if (m_pListWatch)
