@@ -115,8 +115,9 @@ private:
     void showReceived(const QByteArray& data, const QString& sIp, DeviceLink::Reception reception);
     void showSent(const QByteArray& data, const QString& sIp);
     void onSliceEnded(bool bMorePending);
-    // Rows of the devices accepted since the last batch join the list now.
+    // Rows of the devices accepted since the last batch join the list now, or with its next paint.
     void listPendingRows();
+    bool listPaintDue() const;
     void onListPause();
     // Rows wait for their batch at most this long: each batch costs one layout of the whole tree.
     static constexpr qint64 kListBatchMs = 40;

@@ -65,10 +65,8 @@ void Lorimet::onSliceEnded(bool bMorePending)
         m_iBatchStartMs = iNowMs;
     // A short list lays out in next to no time: its rows join at the end of every slice, and
     // the paint keeps its own pace.
-    if (m_hashDeviceRows.size() < kListAtOnceRows && !m_lstUnlistedIps.isEmpty()) {
-        throttleListPaint();
-        rebuildDeviceTree();
-    }
+    if (m_hashDeviceRows.size() < kListAtOnceRows && !m_lstUnlistedIps.isEmpty())
+        listPendingRows();
     const qint64 iLeftMs = kListBatchMs - (iNowMs - m_iBatchStartMs);
     if (bBurstEnds || iLeftMs <= 0) {
         listPendingRows();
@@ -91,8 +89,21 @@ void Lorimet::onListPause()
 void Lorimet::listPendingRows()
 {
     m_pListBatchTimer->stop();
+    if (m_lstUnlistedIps.isEmpty())
+        return;
+    // Rows that join before the list may paint again show nothing sooner, and each join costs
+    // the view a layout of every row: they join with that paint. A search's click wants them
+    // at once, for the paint that ends its hold.
+    const bool bWithPaint = !m_bSearchPaintHeld && listPaintDue();
     throttleListPaint();
-    rebuildDeviceTree();
+    if (!bWithPaint)
+        rebuildDeviceTree();
+}
+
+// The list painted too short a while ago, or waits for its paint already.
+bool Lorimet::listPaintDue() const
+{
+    return nowMs() - m_iListPaintedMs < kListPaintMs || m_pListPaintTimer->isActive();
 }
 
 // The list and the count paint now when the window last did long enough ago, else with the next paint.
@@ -106,9 +117,8 @@ void Lorimet::throttlePaint(std::initializer_list<QWidget*> lstWidgets)
     // A search's click holds them all for a moment already.
     if (m_bSearchPaintHeld)
         return;
-    const qint64 iSincePaintMs = nowMs() - m_iListPaintedMs;
-    if (iSincePaintMs < kListPaintMs || m_pListPaintTimer->isActive())
-        holdListPaint(lstWidgets, kListPaintMs - iSincePaintMs);
+    if (listPaintDue())
+        holdListPaint(lstWidgets, kListPaintMs - (nowMs() - m_iListPaintedMs));
     else
         m_iListPaintedMs = nowMs();
 }
@@ -132,6 +142,13 @@ void Lorimet::paintListAgain()
     m_pListPaintTimer->stop();
     m_bSearchPaintHeld = false;
     m_iListPaintedMs = nowMs();
+    // Rows that waited for this paint. Their layout runs while the list still holds its
+    // paint; run later, it would ask for a paint of its own.
+    if (!m_lstUnlistedIps.isEmpty()) {
+        m_pListBatchTimer->stop();
+        rebuildDeviceTree();
+        ui->twDevices->doItemsLayout();
+    }
     const QList<QPointer<QWidget>> lstHeld = std::exchange(m_lstPaintHeld, {});
     for (QWidget* pWidget : lstHeld) {
         if (pWidget)

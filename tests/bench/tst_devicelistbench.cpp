@@ -864,7 +864,9 @@ void TstShownBench::shown()
     qInfo().noquote() << QString::asprintf("N=%d, shown, %s, replies %s (median of %d):", m_iDevices,
                                            qPrintable(m_sPathLine), m_iSpreadMs > 0 ? "spread" : "at once", m_iRounds);
     qInfo().noquote() << "  all listed: ratio to the bare reader" << ratio(&Phases::iAllNs);
-    qInfo().noquote() << "  CPU of both passes: ratio" << ratio(&Phases::iCpuNs);
+    qInfo().noquote() << "  CPU of both passes: ratio" << ratio(&Phases::iCpuNs)
+                      << QString::asprintf("(%.1f ms vs %.1f ms)", ms(median(lstWindow, &Phases::iCpuNs)),
+                                           ms(median(lstBare, &Phases::iCpuNs)));
     // Below one tick the bare reader's figure reads 0: then only the two medians mean anything.
     const qint64 iBareStatNs = median(lstBare, &Phases::iStatCpuNs);
     qInfo().noquote() << "  the same as /proc/PID/stat shows it from outside (ticks of" << 1000 / sysconf(_SC_CLK_TCK)

@@ -1,11 +1,13 @@
 // The device list as it fills from many small batches of replies in random order: each row at its
 // sorted place, groups by type text and expanded, both columns as wide as their widest row, and all
-// of it again after a new search has emptied the list; the window paints again after each batch.
+// of it again after a new search has emptied the list; the window paints again after each batch,
+// and the list no more than ten times a second while the replies come.
 #include "lorimet.h"
 #include "testsite.h"
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QHostAddress>
 #include <QPushButton>
@@ -42,6 +44,20 @@ QByteArray siteJson()
     // Every reply in a batch of its own, in random order.
     return "{\"replySpreadMs\": 300, \"defaults\": {\"mask\": \"255.255.0.0\"}, \"devices\": [" + baDevices + "]}";
 }
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    int iPaints = 0;
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++iPaints;
+        return QObject::eventFilter(pObject, pEvent);
+    }
+};
 } // namespace
 
 class TstDeviceList : public WindowTest
@@ -64,8 +80,11 @@ void TstDeviceList::listBuiltRowByRow()
     TestSite site;
     QVERIFY2(site.start(siteJson()), qPrintable(site.errorString()));
     makeWindow("[SEARCH]\nPING_ACTIVE=false\n");
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
     // Without the stretch, the description column keeps exactly the width the list gives it.
-    widget<QTreeWidget>("twDevices")->header()->setStretchLastSection(false);
+    auto* pTree = widget<QTreeWidget>("twDevices");
+    pTree->header()->setStretchLastSection(false);
     const int iDevices = int(sizeof kDevices / sizeof kDevices[0]);
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(),
                               QString::number(iDevices) + QStringLiteral(" Geräte gefunden."), 5000);
@@ -78,9 +97,19 @@ void TstDeviceList::listBuiltRowByRow()
     QVERIFY(site.command(QStringLiteral("set 192.168.10.1 identify false")));
     auto* pSearch = widget<QPushButton>("pbSearch");
     QTRY_VERIFY_WITH_TIMEOUT(pSearch->isEnabled(), 6000);
+    PaintCounter counter;
+    pTree->viewport()->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
     pSearch->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->statusBar()->currentMessage(),
                               QString::number(iDevices - 2) + QStringLiteral(" Geräte gefunden."), 5000);
+    // The click holds the list's paint for a tenth of a second, and from then on it paints once
+    // in every tenth, twice where a column got wider (the view repaints what lies right of it
+    // on its own). A slower machine only paints less often.
+    QVERIFY2(counter.iPaints <= 2 * int(clock.elapsed() / 100) + 1,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.iPaints).arg(clock.elapsed())));
+    pTree->viewport()->removeEventFilter(&counter);
     checkList(iDevices - 2);
 }
 
