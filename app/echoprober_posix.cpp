@@ -14,8 +14,13 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-// Replies of a whole site arrive together; they are also read after every send.
+// Replies of a whole site arrive together; they are also read after every few sends, so that
+// the buffer never holds more than those few while a sweep of thousands goes out.
 constexpr int kReceiveBufferBytes = 1 << 20;
+constexpr int kSendsPerDrain = 32;
+// Replies taken per call: a call costs about as much as the reply it reads.
+constexpr unsigned kRepliesPerRead = 64;
+constexpr std::size_t kReplyBytes = 256;
 constexpr char kPayload[] = "Lorimet echo";
 } // namespace
 
@@ -29,9 +34,11 @@ struct EchoProber::Private
     };
 
     void drain();
+    void take(const unsigned char* pData, std::size_t iSize, const sockaddr_in& from);
 
     int iSocket = -1;
     uint16_t iNextSequence = 0;
+    int iSendsSinceDrain = 0;
     std::unordered_map<uint16_t, Pending> mapPending;
     std::vector<Result> lstDone;
 };
@@ -40,29 +47,46 @@ void EchoProber::Private::drain()
 {
     // The kernel gives this socket only replies that carry its own identifier, and fills in
     // that identifier when sending; the sequence number tells the requests apart.
-    unsigned char buffer[256];
+    iSendsSinceDrain = 0;
+    unsigned char buffers[kRepliesPerRead][kReplyBytes];
+    sockaddr_in senders[kRepliesPerRead];
+    iovec vectors[kRepliesPerRead];
+    mmsghdr messages[kRepliesPerRead];
     for (;;) {
-        sockaddr_in from{};
-        socklen_t iFromSize = sizeof(from);
-        const ssize_t iSize =
-            recvfrom(iSocket, buffer, sizeof(buffer), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &iFromSize);
-        if (iSize < 0) {
+        for (unsigned i = 0; i < kRepliesPerRead; ++i) {
+            vectors[i] = {buffers[i], kReplyBytes};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int iCount = recvmmsg(iSocket, messages, kRepliesPerRead, MSG_DONTWAIT, nullptr);
+        if (iCount < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (iSize < static_cast<ssize_t>(sizeof(icmphdr)))
-            continue;
-        icmphdr header{};
-        std::memcpy(&header, buffer, sizeof(header));
-        if (header.type != ICMP_ECHOREPLY)
-            continue;
-        const auto it = mapPending.find(ntohs(header.un.echo.sequence));
-        if (it == mapPending.end() || it->second.iAddress != from.sin_addr.s_addr)
-            continue;
-        lstDone.push_back({it->second.sAddress, true});
-        mapPending.erase(it);
+        for (int i = 0; i < iCount; ++i)
+            take(buffers[i], messages[i].msg_len, senders[i]);
+        if (iCount < static_cast<int>(kRepliesPerRead))
+            return;
     }
+}
+
+void EchoProber::Private::take(const unsigned char* pData, std::size_t iSize, const sockaddr_in& from)
+{
+    if (iSize < sizeof(icmphdr))
+        return;
+    icmphdr header{};
+    std::memcpy(&header, pData, sizeof(header));
+    if (header.type != ICMP_ECHOREPLY)
+        return;
+    const auto it = mapPending.find(ntohs(header.un.echo.sequence));
+    if (it == mapPending.end() || it->second.iAddress != from.sin_addr.s_addr)
+        return;
+    lstDone.push_back({it->second.sAddress, true});
+    mapPending.erase(it);
 }
 
 EchoProber::EchoProber() : m_pPrivate(std::make_unique<Private>())
@@ -122,7 +146,8 @@ bool EchoProber::send(const std::string& sAddress, int iWaitMs)
         return false;
     }
     d.mapPending[iSequence] = {sAddress, to.sin_addr.s_addr, Clock::now() + std::chrono::milliseconds(iWaitMs)};
-    d.drain();
+    if (++d.iSendsSinceDrain >= kSendsPerDrain)
+        d.drain();
     return true;
 }
 
