@@ -22,13 +22,28 @@ constexpr int kPingStateRole = Qt::UserRole + 1;
 // form ("192.168.000.020") does, so that .9 stands before .20 and .100.
 qulonglong addressKey(const QString& sIp)
 {
-    const QVector<QStringRef> lstParts = sIp.splitRef(QLatin1Char('.'));
-    if (lstParts.size() != 4)
-        return 0;
+    // Read in place: thousands of rows get their key in one batch.
     qulonglong iKey = 1;
-    for (const QStringRef& part : lstParts)
-        iKey = iKey * 1000 + qulonglong(qBound(0, part.toInt(), 999));
-    return iKey;
+    int iParts = 0;
+    int iPart = 0;
+    bool bDigits = true;
+    for (int i = 0; i <= sIp.size(); ++i) {
+        if (i == sIp.size() || sIp.at(i) == QLatin1Char('.')) {
+            if (++iParts > 4)
+                return 0;
+            // A part that is no number counts as 0.
+            iKey = iKey * 1000 + qulonglong(bDigits ? iPart : 0);
+            iPart = 0;
+            bDigits = true;
+            continue;
+        }
+        const int iDigit = sIp.at(i).unicode() - '0';
+        if (iDigit < 0 || iDigit > 9)
+            bDigits = false;
+        else
+            iPart = qMin(999, iPart * 10 + iDigit);
+    }
+    return iParts == 4 ? iKey : 0;
 }
 
 const char kIconNoMonitor[] = ":/Lorimet/Resources/lan.png";
@@ -65,8 +80,10 @@ void Lorimet::rebuildDeviceTree(bool bShowCount)
     lstUnlisted.swap(m_lstUnlistedIps);
     watchList();
     // A group's new rows join in runs, one insert for the rows that fall between the same two
-    // listed ones: the view hears of a run once, not of every row.
-    QMap<QTreeWidgetItem*, QList<QTreeWidgetItem*>> mapNewRows;
+    // listed ones: the view hears of a run once, not of every row. They are sorted by keys kept
+    // beside them; read from the rows, every comparison would cost two lookups.
+    using KeyedRow = QPair<qulonglong, QTreeWidgetItem*>;
+    QMap<QTreeWidgetItem*, QVector<KeyedRow>> mapNewRows;
     for (const QString& sIp : qAsConst(lstUnlisted)) {
         if (m_hashDeviceRows.contains(sIp))
             continue;
@@ -75,25 +92,26 @@ void Lorimet::rebuildDeviceTree(bool bShowCount)
             continue;
         QTreeWidgetItem* pRow = newDeviceRow(pHandler, sIp);
         m_hashDeviceRows.insert(sIp, pRow);
-        mapNewRows[groupRow(pHandler)].append(pRow);
+        mapNewRows[groupRow(pHandler)].append({rowKey(pRow), pRow});
     }
     bool bWider = false;
     for (auto it = mapNewRows.begin(); it != mapNewRows.end(); ++it) {
-        QList<QTreeWidgetItem*>& lstRows = it.value();
+        QVector<KeyedRow>& lstRows = it.value();
         std::sort(lstRows.begin(), lstRows.end(),
-                  [](const QTreeWidgetItem* pA, const QTreeWidgetItem* pB) { return rowKey(pA) < rowKey(pB); });
+                  [](const KeyedRow& a, const KeyedRow& b) { return a.first < b.first; });
         QTreeWidgetItem* pGroup = it.key();
         for (int i = 0; i < lstRows.size();) {
-            const int iAt = sortedPlace(pGroup, rowKey(lstRows.at(i)));
+            const int iAt = sortedPlace(pGroup, lstRows.at(i).first);
             const qulonglong iNextKey = iAt < pGroup->childCount() ? rowKey(pGroup->child(iAt)) : ~0ULL;
+            QList<QTreeWidgetItem*> lstRun{lstRows.at(i).second};
             int iEnd = i + 1;
-            while (iEnd < lstRows.size() && rowKey(lstRows.at(iEnd)) < iNextKey)
-                ++iEnd;
-            pGroup->insertChildren(iAt, lstRows.mid(i, iEnd - i));
+            for (; iEnd < lstRows.size() && lstRows.at(iEnd).first < iNextKey; ++iEnd)
+                lstRun.append(lstRows.at(iEnd).second);
+            pGroup->insertChildren(iAt, lstRun);
             i = iEnd;
         }
-        for (QTreeWidgetItem* pRow : qAsConst(lstRows))
-            bWider = measureListRow(pRow) || bWider;
+        for (const KeyedRow& row : qAsConst(lstRows))
+            bWider = measureListRow(row.second) || bWider;
     }
     if (bWider)
         fitListColumns();
