@@ -231,6 +231,9 @@ void Lorimet::watchList()
     // all rows above one whose icon changes, which with thousands of rows and the ping
     // monitor's reports grows with the square of the list.
     ui->twDevices->setUniformRowHeights(true);
+    // Its frame and rows cover all of it: said so, a paint of the list no longer paints the
+    // search group behind it first, about an eighth of every paint while replies come.
+    ui->twDevices->setAutoFillBackground(true);
     ui->twDevices->setItemDelegate(new DeviceListDelegate(ui->twDevices));
 }
 
