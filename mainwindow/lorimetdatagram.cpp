@@ -60,6 +60,12 @@ void Lorimet::onSliceEnded(bool bMorePending)
     const bool bWaiting = m_pListBatchTimer->isActive();
     if (m_lstUnlistedIps.isEmpty() && !bWaiting)
         return;
+    // Rows that could not paint sooner anyway wait for the list's next paint, without a timer
+    // that would wake the loop for every reply.
+    if (!m_bSearchPaintHeld && listPaintDue() && !m_lstUnlistedIps.isEmpty()) {
+        listPendingRows();
+        return;
+    }
     const qint64 iNowMs = nowMs();
     if (!bWaiting)
         m_iBatchStartMs = iNowMs;
