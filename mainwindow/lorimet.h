@@ -118,8 +118,10 @@ private:
     // Rows of the devices accepted since the last batch join the list now, or with its next paint.
     void listPendingRows();
     bool listPaintDue() const;
+    bool rowsWaitForPaint() const;
     void onListPause();
-    // Rows wait for their batch at most this long: each batch costs one layout of the whole tree.
+    // Rows wait for their batch at most this long, unless the list's next paint is due anyway
+    // and they wait for that: each batch costs one layout of the whole tree.
     static constexpr qint64 kListBatchMs = 40;
     // The list and the count paint at most this often while replies keep coming: each paint costs
     // every visible row, and a list growing ten times a second looks no less live than faster.

@@ -62,7 +62,7 @@ void Lorimet::onSliceEnded(bool bMorePending)
         return;
     // Rows that could not paint sooner anyway wait for the list's next paint, without a timer
     // that would wake the loop for every reply.
-    if (!m_bSearchPaintHeld && listPaintDue() && !m_lstUnlistedIps.isEmpty()) {
+    if (rowsWaitForPaint() && !m_lstUnlistedIps.isEmpty()) {
         listPendingRows();
         return;
     }
@@ -97,13 +97,18 @@ void Lorimet::listPendingRows()
     m_pListBatchTimer->stop();
     if (m_lstUnlistedIps.isEmpty())
         return;
-    // Rows that join before the list may paint again show nothing sooner, and each join costs
-    // the view a layout of every row: they join with that paint. A search's click wants them
-    // at once, for the paint that ends its hold.
-    const bool bWithPaint = !m_bSearchPaintHeld && listPaintDue();
+    const bool bWithPaint = rowsWaitForPaint();
     throttleListPaint();
     if (!bWithPaint)
         rebuildDeviceTree();
+}
+
+// Rows that join before the list may paint again show nothing sooner, and each join costs the
+// view a layout of every row: they join with that paint. A search's click wants them at once,
+// for the paint that ends its hold.
+bool Lorimet::rowsWaitForPaint() const
+{
+    return !m_bSearchPaintHeld && listPaintDue();
 }
 
 // The list painted too short a while ago, or waits for its paint already.
