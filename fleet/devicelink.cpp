@@ -22,6 +22,8 @@ constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // with every timer (the sessions' time-outs) held up behind it: a slice ends after this long, and
 // what is still pending comes with the next readyRead.
 constexpr qint64 kReceiveSliceNs = 1000 * 1000;
+// Larger than the payload of any UDP datagram.
+constexpr int kLargestDatagram = 64 * 1024;
 } // namespace
 
 DeviceLink::DeviceLink(QObject* pParent) : QObject(pParent)
@@ -110,12 +112,14 @@ void DeviceLink::forgetDevices()
     m_lstAddresses.clear();
 }
 
-QByteArray DeviceLink::readDatagram(QUdpSocket* pSocket, QHostAddress* pSender, quint16* piSenderPort)
+// Read into a buffer that holds any datagram: asking the size first would cost every datagram
+// a call into the system of its own.
+QByteArray DeviceLink::readDatagram(QHostAddress* pSender, quint16* piSenderPort)
 {
-    QByteArray data(static_cast<int>(qMax<qint64>(pSocket->pendingDatagramSize(), 0)), Qt::Uninitialized);
-    const qint64 iRead = pSocket->readDatagram(data.data(), data.size(), pSender, piSenderPort);
-    data.resize(static_cast<int>(qMax<qint64>(iRead, 0)));
-    return data;
+    if (m_baReadBuffer.isEmpty())
+        m_baReadBuffer.resize(kLargestDatagram);
+    const qint64 iRead = m_pSocket->readDatagram(m_baReadBuffer.data(), m_baReadBuffer.size(), pSender, piSenderPort);
+    return QByteArray(m_baReadBuffer.constData(), static_cast<int>(qMax<qint64>(iRead, 0)));
 }
 
 void DeviceLink::logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp)
@@ -142,7 +146,7 @@ void DeviceLink::readPending()
         while (m_pSocket->hasPendingDatagrams()) {
             QHostAddress sender;
             quint16 iSenderPort = 0;
-            const QByteArray data = readDatagram(m_pSocket, &sender, &iSenderPort);
+            const QByteArray data = readDatagram(&sender, &iSenderPort);
             const QString sIp = sender.toString();
             if (bLog) {
                 // The text comes from the network: no further arg() may see it.

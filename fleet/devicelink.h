@@ -54,8 +54,6 @@ public:
     // Every handler goes; the devices are accepted anew when they answer again.
     void forgetDevices();
 
-    // The next pending datagram of pSocket, whole, with its sender.
-    static QByteArray readDatagram(QUdpSocket* pSocket, QHostAddress* pSender, quint16* piSenderPort);
     // The log's record of a configuration sent: what it was for, then its bytes.
     static void logSent(const QString& sWhat, const QByteArray& baSent, const QString& sIp);
 
@@ -69,9 +67,12 @@ signals:
 
 private:
     void readPending();
+    // The next pending datagram, whole, with its sender.
+    QByteArray readDatagram(QHostAddress* pSender, quint16* piSenderPort);
     void identify(const QByteArray& data, const QString& sIp);
 
     QUdpSocket* m_pSocket = nullptr;
+    QByteArray m_baReadBuffer;
     ProtoHandlerFabr* m_pFactory = nullptr;
     QMap<QString, QString> m_mapDeviceTypes;
     QHash<QString, ProtoHandlerBase*> m_hashHandlers;

@@ -863,7 +863,9 @@ void TstShownBench::shown()
     };
     qInfo().noquote() << QString::asprintf("N=%d, shown, %s, replies %s (median of %d):", m_iDevices,
                                            qPrintable(m_sPathLine), m_iSpreadMs > 0 ? "spread" : "at once", m_iRounds);
-    qInfo().noquote() << "  all listed: ratio to the bare reader" << ratio(&Phases::iAllNs);
+    qInfo().noquote() << "  all listed: ratio to the bare reader" << ratio(&Phases::iAllNs)
+                      << QString::asprintf("(%.1f ms vs %.1f ms)", ms(median(lstWindow, &Phases::iAllNs)),
+                                           ms(median(lstBare, &Phases::iAllNs)));
     qInfo().noquote() << "  CPU of both passes: ratio" << ratio(&Phases::iCpuNs)
                       << QString::asprintf("(%.1f ms vs %.1f ms)", ms(median(lstWindow, &Phases::iCpuNs)),
                                            ms(median(lstBare, &Phases::iCpuNs)));

@@ -111,6 +111,10 @@ void TstDatagramDispatch::classify_data()
     QTest::newRow("refusal with more bytes")
         << "127.0.0.1" << QByteArray("(err)X") << "RX -> 127.0.0.1 PROCESSING DATAGRAMM: (err)X"
         << "";
+    // Far beyond the wire's frame: still one datagram, read whole.
+    const QByteArray baLong = "(ID:XYZ;2;1;" + QByteArray(9000, 'a') + ')';
+    QTest::newRow("long datagram") << "127.0.0.1" << baLong
+                                   << "RX -> 127.0.0.1 PROCESSING DATAGRAMM: " + QString::fromLatin1(baLong) << "";
     QTest::newRow("host's own address") << "192.168.0.10" << QByteArray("(ID:WXF;2;1.05;Selbst)")
                                         << "RX -> 192.168.0.10 IGNORING DATAGRAMM: (ID:WXF;2;1.05;Selbst)"
                                         << "";
