@@ -140,10 +140,16 @@ void DeviceLink::readPending()
     m_iNewInSlice = 0;
     if (!m_bInterfacesListed)
         refreshInterfaces();
+    // A slice that read the socket dry knows it without asking again.
+    bool bDry = false;
     try {
         // At least one datagram per readyRead, however late this slice started: a readyRead that
         // reads nothing is the last one the socket sends.
-        while (m_pSocket->hasPendingDatagrams()) {
+        for (;;) {
+            if (!m_pSocket->hasPendingDatagrams()) {
+                bDry = true;
+                break;
+            }
             QHostAddress sender;
             quint16 iSenderPort = 0;
             const QByteArray data = readDatagram(&sender, &iSenderPort);
@@ -176,7 +182,7 @@ void DeviceLink::readPending()
     } catch (...) {
         ExceptionLog::writeError(QStringLiteral("DeviceLink->readPending()"), QStringLiteral("EXCEPTION"));
     }
-    emit sliceEnded(m_pSocket->hasPendingDatagrams());
+    emit sliceEnded(!bDry && m_pSocket->hasPendingDatagrams());
 }
 
 void DeviceLink::identify(const QByteArray& data, const QString& sIp)
