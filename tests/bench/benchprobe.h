@@ -59,10 +59,12 @@ public:
         const QEvent::Type type = pEvent->type();
         const char* pClass = pReceiver->metaObject()->className();
         const qint64 iStart = nowNs();
+        const qint64 iCpuStart = m_bThreadCpu ? clockNs(CLOCK_THREAD_CPUTIME_ID) : 0;
         const bool bResult = nested(pReceiver, pEvent);
         const qint64 iLength = nowNs() - iStart;
         if (iLength > 20000)
-            m_lstBlocks.append({iStart, iLength, type, pClass});
+            m_lstBlocks.append(
+                {iStart, iLength, m_bThreadCpu ? clockNs(CLOCK_THREAD_CPUTIME_ID) - iCpuStart : 0, type, pClass});
         return bResult;
     }
 
@@ -114,15 +116,22 @@ public:
         QStringList lstText;
         for (const Block& block : lst.mid(0, iCount))
             lstText << QString::asprintf("%.2f ms event %d to %s", ms(block.iLengthNs), int(block.type), block.pClass);
-        QMap<QString, QPair<int, qint64>> mapKinds;
+        struct Kind
+        {
+            int iCount = 0;
+            qint64 iLengthNs = 0;
+            qint64 iCpuNs = 0;
+        };
+        QMap<QString, Kind> mapKinds;
         for (const Block& block : m_lstBlocks) {
-            auto& kind = mapKinds[QString::asprintf("event %d to %s", int(block.type), block.pClass)];
-            ++kind.first;
-            kind.second += block.iLengthNs;
+            Kind& kind = mapKinds[QString::asprintf("event %d to %s", int(block.type), block.pClass)];
+            ++kind.iCount;
+            kind.iLengthNs += block.iLengthNs;
+            kind.iCpuNs += block.iCpuNs;
         }
         for (auto it = mapKinds.cbegin(); it != mapKinds.cend(); ++it)
-            lstText << QString::asprintf("all %s: %d, %.2f ms", qPrintable(it.key()), it.value().first,
-                                         ms(it.value().second));
+            lstText << QString::asprintf("all %s: %d, %.2f ms, CPU of the GUI thread %.2f ms", qPrintable(it.key()),
+                                         it.value().iCount, ms(it.value().iLengthNs), ms(it.value().iCpuNs));
         return lstText;
     }
 
@@ -139,12 +148,15 @@ private:
     {
         qint64 iStartNs;
         qint64 iLengthNs;
+        qint64 iCpuNs;
         QEvent::Type type;
         const char* pClass;
         bool contains(qint64 iNs) const { return iNs >= iStartNs && iNs < iStartNs + iLengthNs; }
     };
     int m_iDepth = 0;
     bool m_bRecording = false;
+    // Reading the thread's CPU costs a call into the system per event: only for the long list.
+    const bool m_bThreadCpu = qEnvironmentVariableIsSet("LORIMET_BENCH_VERBOSE");
     QList<Block> m_lstBlocks;
 };
 
