@@ -11,10 +11,10 @@
 // request per device and period as the device side counts them. The shown rows' CPU is that of
 // both passes inside one process; wholeProcess measures from outside, as the parent's account of
 // its ended children, the whole life of a process started for it: the window from main() with
-// the ping monitor on, through its start-up search and a few ping rounds, against a bare
-// QMainWindow with a socket that reads the same replies as long; what start-up to the window
-// mapped takes of it comes along. startUp compares the window's start to a bare QMainWindow's,
-// to the window mapped.
+// the ping monitor on (one row with it off, for the window's own share), through its start-up
+// search and a few ping rounds, against a bare QMainWindow with a socket that reads the same
+// replies as long; what start-up to the window mapped takes of it comes along. startUp compares
+// the window's start to a bare QMainWindow's, to the window mapped.
 //
 // ctest runs every row once with 100 devices. By hand, one row per private site (the simulator
 // takes long to remove thousands of addresses before a next row could add them again):
@@ -631,18 +631,23 @@ void TstDeviceListBench::wholeProcess_data()
 {
     QTest::addColumn<bool>("bFallback");
     QTest::addColumn<int>("iSpreadMs");
-    QTest::newRow("in-process echo, spread over 500 ms") << false << 500;
-    QTest::newRow("fallback, spread over 500 ms") << true << 500;
+    QTest::addColumn<bool>("bPing");
+    QTest::newRow("in-process echo, spread over 500 ms") << false << 500 << true;
+    QTest::newRow("fallback, spread over 500 ms") << true << 500 << true;
+    // The window alone, to tell its share from the ping monitor's.
+    QTest::newRow("ping monitor off, spread over 500 ms") << false << 500 << false;
 }
 
 void TstDeviceListBench::wholeProcess()
 {
     QFETCH(bool, bFallback);
     QFETCH(int, iSpreadMs);
+    QFETCH(bool, bPing);
     MeasuredSite measured;
     const QString sError = measured.start(m_iDevices, iSpreadMs, bFallback);
     QVERIFY2(sError.isEmpty(), qPrintable(sError));
-    const QProcessEnvironment environment = displayEnvironment(measured.display, measured.home, iSpreadMs);
+    QProcessEnvironment environment = displayEnvironment(measured.display, measured.home, iSpreadMs);
+    environment.insert(QStringLiteral("LORIMET_BENCH_PING_ACTIVE"), bPing ? QStringLiteral("1") : QStringLiteral("0"));
 
     struct Life
     {
@@ -1043,9 +1048,10 @@ int deviceRows(const QTreeWidget* pTree)
 }
 
 // The measured process of wholeProcess, a whole life: the program's window as main() starts it,
-// the ping monitor on, through its start-up search and the ping rounds after it; or a bare
-// QMainWindow whose socket sends the same two requests and reads every reply, as long. Prints
-// its CPU at the window mapped and how many devices it listed or heard.
+// the ping monitor on unless LORIMET_BENCH_PING_ACTIVE is 0, through its start-up search and the
+// ping rounds after it; or a bare QMainWindow whose socket sends the same two requests and reads
+// every reply, as long. Prints its CPU at the window mapped and how many devices it listed or
+// heard.
 int runWholeProcess(int argc, char** argv, bool bWindow)
 {
     const int iDevices = qMax(1, fromEnvironment("LORIMET_BENCH_DEVICES", 100));
@@ -1063,8 +1069,9 @@ int runWholeProcess(int argc, char** argv, bool bWindow)
         GlobalData::init(dir.path());
         LanguageSetup::install(appTranslator, qtTranslator);
         // The window's start-up search goes out as it is constructed.
-        pWindow = TestWindow::create(dir.path(), QByteArrayLiteral("[SEARCH]\nPING_ACTIVE=true\nPING_PERIOD=") +
-                                                     QByteArray::number(kPingPeriodMs) + '\n');
+        const QByteArray baPing = fromEnvironment("LORIMET_BENCH_PING_ACTIVE", 1) != 0 ? "true" : "false";
+        pWindow = TestWindow::create(dir.path(), "[SEARCH]\nPING_ACTIVE=" + baPing +
+                                                     "\nPING_PERIOD=" + QByteArray::number(kPingPeriodMs) + '\n');
     } else {
         pWindow = std::make_unique<QMainWindow>();
         pWindow->setWindowTitle(QStringLiteral("bare"));
