@@ -318,8 +318,16 @@ void TstExceptionLog::unhandledCrashLeavesOneErrorFile()
 
     QProcess child;
     child.setWorkingDirectory(m_pDir->path());
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kCrashArg), sHow});
-    QVERIFY(child.waitForStarted());
+    // Wine under a full test run once failed to create the child at all. Starting it is this
+    // test's own business, not what it tests: a failed start is tried again, and said.
+    bool bStarted = false;
+    for (int iTry = 0; iTry < 3 && !bStarted; ++iTry) {
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kCrashArg), sHow});
+        bStarted = child.waitForStarted();
+        if (!bStarted)
+            qWarning("the child did not start: %s", qPrintable(child.errorString()));
+    }
+    QVERIFY2(bStarted, qPrintable(child.errorString()));
     QVERIFY2(child.waitForFinished(20000), "the crashed child hangs");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
 #ifdef Q_OS_WIN
